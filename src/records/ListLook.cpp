@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QToolButton>
 
-#include <functional>
+#include "shell/Icons.h"
 
 namespace qern {
 
@@ -16,27 +16,6 @@ namespace {
 QColor fromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 const char* GradientProperty = "qernHeaderFocused";
-
-using Drawing = std::function<void(QPainter&)>;
-
-QPixmap render(const Drawing& draw, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    draw(p);
-    return pixmap;
-}
-
-QIcon icon(const Drawing& draw)
-{
-    QIcon result;
-    for (int size : {16, 24, 32, 48})
-        result.addPixmap(render(draw, size));
-    return result;
-}
 
 void person(QPainter& p, const QColor& colour)
 {
@@ -197,7 +176,7 @@ HeaderGradient HeaderGradientOf(const QTableView* grid)
 
 QPixmap SearchIndicatorPicture(SearchIndicator state)
 {
-    return render(
+    return DrawnPixmap(
         [state](QPainter& p) {
             QColor lens;
             switch (state) {
@@ -229,7 +208,7 @@ QPixmap SearchIndicatorPicture(SearchIndicator state)
                 p.drawLine(QPointF(7, 17), QPointF(17, 7));
             }
         },
-        22);
+        22, 32);
 }
 
 QIcon RecordToolIcon(RecordIcon kind)
@@ -238,27 +217,27 @@ QIcon RecordToolIcon(RecordIcon kind)
     const QColor values(60, 150, 140);
     switch (kind) {
     case RecordIcon::Recall:
-        return icon([](QPainter& p) { arrowDown(p, QColor(40, 130, 60)); });
+        return DrawnIcon([](QPainter& p) { arrowDown(p, QColor(40, 130, 60)); }, 32);
     case RecordIcon::NewPatient:
-        return icon([patient](QPainter& p) { person(p, patient); badgePlus(p); });
+        return DrawnIcon([patient](QPainter& p) { person(p, patient); badgePlus(p); }, 32);
     case RecordIcon::EditPatient:
-        return icon([patient](QPainter& p) { person(p, patient); badgePencil(p); });
+        return DrawnIcon([patient](QPainter& p) { person(p, patient); badgePencil(p); }, 32);
     case RecordIcon::DeletePatient:
-        return icon([patient](QPainter& p) { person(p, patient); badgeCross(p); });
+        return DrawnIcon([patient](QPainter& p) { person(p, patient); badgeCross(p); }, 32);
     case RecordIcon::NewValue:
-        return icon([values](QPainter& p) { table(p, values); badgePlus(p); });
+        return DrawnIcon([values](QPainter& p) { table(p, values); badgePlus(p); }, 32);
     case RecordIcon::EditValue:
-        return icon([values](QPainter& p) { table(p, values); badgePencil(p); });
+        return DrawnIcon([values](QPainter& p) { table(p, values); badgePencil(p); }, 32);
     case RecordIcon::DeleteValue:
-        return icon([values](QPainter& p) { table(p, values); badgeCross(p); });
+        return DrawnIcon([values](QPainter& p) { table(p, values); badgeCross(p); }, 32);
     case RecordIcon::Display:
-        return icon([](QPainter& p) { table(p, QColor(90, 90, 170)); });
+        return DrawnIcon([](QPainter& p) { table(p, QColor(90, 90, 170)); }, 32);
     case RecordIcon::Memo:
-        return icon([](QPainter& p) { memo(p); });
+        return DrawnIcon([](QPainter& p) { memo(p); }, 32);
     case RecordIcon::Exit:
-        return icon([](QPainter& p) { exitDoor(p); });
+        return DrawnIcon([](QPainter& p) { exitDoor(p); }, 32);
     case RecordIcon::Save:
-        return icon([](QPainter& p) { disk(p); });
+        return DrawnIcon([](QPainter& p) { disk(p); }, 32);
     }
     return {};
 }

@@ -3,34 +3,29 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <functional>
-
 namespace qern {
 
-namespace {
-
-using Drawing = std::function<void(QPainter&)>;
-
-// Drawings are made on a 64 x 64 canvas and scaled to the requested size.
-QPixmap render(const Drawing& draw, int size)
+QPixmap DrawnPixmap(const IconDrawing& draw, int size, qreal canvas)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size / 64.0, size / 64.0);
+    p.scale(size / canvas, size / canvas);
     draw(p);
     return pixmap;
 }
 
-QIcon icon(const Drawing& draw)
+QIcon DrawnIcon(const IconDrawing& draw, qreal canvas)
 {
     QIcon result;
     for (int size : {16, 22, 24, 32, 48, 64})
-        result.addPixmap(render(draw, size));
+        result.addPixmap(DrawnPixmap(draw, size, canvas));
     return result;
 }
+
+namespace {
 
 void glyph(QPainter& p, const QRectF& box, const QString& text, const QColor& colour, int pixelSize)
 {
@@ -72,12 +67,12 @@ void probe(QPainter& p, bool online)
 } // namespace
 
 QIcon AppIcon() { return OnlineIcon(); }
-QIcon OnlineIcon() { return icon([](QPainter& p) { probe(p, true); }); }
-QIcon OfflineIcon() { return icon([](QPainter& p) { probe(p, false); }); }
+QIcon OnlineIcon() { return DrawnIcon([](QPainter& p) { probe(p, true); }); }
+QIcon OfflineIcon() { return DrawnIcon([](QPainter& p) { probe(p, false); }); }
 
 QPixmap MessageIcon(MessageIconKind kind, int size)
 {
-    return render(
+    return DrawnPixmap(
         [kind](QPainter& p) {
             switch (kind) {
             case MessageIconKind::Information:
@@ -110,7 +105,7 @@ QPixmap MessageIcon(MessageIconKind kind, int size)
 
 QIcon ToolIcon(ToolIconKind kind)
 {
-    return icon([kind](QPainter& p) {
+    return DrawnIcon([kind](QPainter& p) {
         const QPen outline(QColor(40, 60, 90), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(outline);
         switch (kind) {
