@@ -4,7 +4,7 @@
 
 #include "instrument/InstrumentLink.h"
 #include "instrument/SimulatedInstrument.h"
-#include "measurement/Zesen.h"
+#include "measurement/windows/Zesen.h"
 #include "shell/AppState.h"
 
 #include <QApplication>

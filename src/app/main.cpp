@@ -1,19 +1,15 @@
 // The desktop program: prepares the data folder, finds the instrument (real or
 // simulated), then runs the main window.
 
-#include "analysis/window/AnalysisHooks.h"
 #include "instrument/HidapiBackend.h"
-#include "instrument/InstrumentHooks.h"
 #include "instrument/InstrumentLink.h"
 #include "instrument/SimulatedInstrument.h"
-#include "measurement/MeasurementHooks.h"
-#include "records/RecordWindows.h"
-#include "records/RecordsHooks.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
+#include "shell/Messages.h"
 #include "shell/ProductTexts.h"
-#include "shell/Ze2main.h"
-#include "shell/ZeMsg.h"
+#include "shell/windows/Ze2main.h"
+#include "shell/windows/ZeMsg.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -89,11 +85,14 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Every question and notice of the program appears in its own message box.
+    setMessageHandler(&TZeMsag::Present);
+
     const QString folder = parser.isSet(dataDir) ? FolderPath(parser.value(dataDir)) : DefaultDataFolder();
     appState().InstallFolder = folder;
     const ProvisionResult provisioned = ProvisionDataFolder(ShareFolder(), folder);
     if (!provisioned.Error.isEmpty())
-        ShowMessageBox(6, provisioned.Error);
+        ShowMessageBox(MessageKind::Important, provisioned.Error);
 
     std::unique_ptr<HidBackend> backend;
     if (simulationOptions) {
@@ -103,11 +102,7 @@ int main(int argc, char* argv[])
         backend = std::make_unique<HidapiBackend>();
     }
     InstrumentLink link(*backend);
-    InstallInstrumentHooks(link);
-    InstallMeasurementWindow();
-    InstallRecordsHooks();
-    InstallRecordWindows();
-    InstallAnalysisWindow();
+    SetInstrumentLink(&link);
 
     TZeForm form;
     // Without a window manager "maximised" means nothing; fill the screen anyway.

@@ -9,7 +9,7 @@
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
-#include "shell/ZeMsg.h"
+#include "shell/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ int check(const QString& folder, Streams io)
     // The program runs the check only with an instrument on line; here the
     // check decides alone whether the data folder is usable.
     appState().InstrumentOnline = true;
-    setMessageHandler([&io](int, const QString& text) {
+    setMessageHandler([&io](MessageKind, const QString& text) {
         io.err << text.simplified() << "\n";
         io.err.flush();
         return true;

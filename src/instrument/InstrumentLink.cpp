@@ -60,21 +60,32 @@ void InstrumentLink::DeviceChange()
             return;
         instrument_ = device;
         state.InstrumentOnline = true;
-        state.Tray.SetOnline(true);
+        Q_EMIT OnlineChanged(true);
+        // The arrival of an instrument that was there at start-up is no news.
         if (!state.FirstActivation)
-            state.Tray.ShowBalloon(Product().ProductTitle + QStringLiteral(" is on-line."),
-                                   TrayIcon::BalloonIcon::Information);
+            ShowBalloon(Product().ProductTitle + QStringLiteral(" is on-line."), TrayBalloon::Icon::Information);
         state.HardwareVersion = device->StringDescriptor(3);
         state.DeviceCalibration = state.HardwareVersion.trimmed() == DeviceCalibrationVersion;
         ReadIdentityAndCalibration();
     } else if (!instrument_->PluggedIn()) {
         instrument_->FlushInput();
         Release();
-        state.Tray.SetOnline(false);
-        state.Tray.ShowBalloon(Product().ProductTitle + QStringLiteral(" is off-line."),
-                               TrayIcon::BalloonIcon::Error);
+        Q_EMIT OnlineChanged(false);
+        ShowBalloon(Product().ProductTitle + QStringLiteral(" is off-line."), TrayBalloon::Icon::Error);
         state.InstrumentOnline = false;
     }
+}
+
+void InstrumentLink::ShowBalloon(const QString& text, TrayBalloon::Icon icon)
+{
+    balloon_ = TrayBalloon{Product().ProductTitle + QStringLiteral(" Information"), text, icon};
+    Q_EMIT BalloonChanged();
+}
+
+void InstrumentLink::HideBalloon()
+{
+    balloon_.reset();
+    Q_EMIT BalloonChanged();
 }
 
 void InstrumentLink::InputData(HidDevice* device, quint8, const QByteArray& data)

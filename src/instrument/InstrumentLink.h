@@ -5,10 +5,23 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace qern {
+
+// A notification of the tray icon: shown for ten seconds, or until withdrawn.
+struct TrayBalloon {
+    enum class Icon { Information, Error };
+    static constexpr int ShowMs = 10000;
+
+    QString Title;
+    QString Text;
+    Icon Kind = Icon::Information;
+};
 
 // The instrument held on a HID backend and the one primitive every other
 // instrument operation uses: send a command, wait briefly for its reply.
+// The tray icon follows it: its on-line state and its balloons.
 class InstrumentLink : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +33,12 @@ public:
 
     HidBackend& Backend() { return backend_; }
     HidDevice* Instrument() const { return instrument_; }
+    bool Online() const { return instrument_ != nullptr; }
+
+    // The balloon asked for last, until it is withdrawn.
+    const std::optional<TrayBalloon>& Balloon() const { return balloon_; }
+    void ShowBalloon(const QString& text, TrayBalloon::Icon icon);
+    void HideBalloon();
 
     // Releases any instrument held and installs the device-change handler.
     // The backend's first notification, during this call, finds an
@@ -38,6 +57,10 @@ public:
     // blanks and control characters removed at both ends.
     static QString ReplyText(const QByteArray& data);
 
+Q_SIGNALS:
+    void OnlineChanged(bool online);
+    void BalloonChanged();
+
 private:
     void DeviceChange();
     void InputData(HidDevice* device, quint8 reportId, const QByteArray& data);
@@ -45,6 +68,7 @@ private:
 
     HidBackend& backend_;
     HidDevice* instrument_ = nullptr;
+    std::optional<TrayBalloon> balloon_;
     QString lastReply_;
     bool replyReceived_ = false;
     bool installed_ = false;

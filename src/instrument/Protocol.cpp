@@ -28,11 +28,14 @@ quint16 ReadSample()
     const QString reply = LastReply();
 
     AppState& state = appState();
+    InstrumentLink* link = instrumentLink();
     if (reply == QLatin1String("Z0001")) {
-        state.Tray.ShowBalloon(ProbeFaultText, TrayIcon::BalloonIcon::Error);
+        if (link)
+            link->ShowBalloon(ProbeFaultText, TrayBalloon::Icon::Error);
         state.SampleWarningShowing = true;
     } else if (state.SampleWarningShowing) {
-        state.Tray.HideBalloon();
+        if (link)
+            link->HideBalloon();
         state.SampleWarningShowing = false;
     }
     return static_cast<quint16>(ParseHex(reply.mid(2, 3)).value_or(0));

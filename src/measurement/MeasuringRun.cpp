@@ -7,7 +7,7 @@
 #include "shell/DayCount.h"
 #include "shell/MeridianModel.h"
 #include "shell/ProductTexts.h"
-#include "shell/ZeMsg.h"
+#include "shell/Messages.h"
 
 #include <QDateTime>
 
@@ -84,7 +84,7 @@ void MeasuringRun::Start()
     AppState& state = appState();
     Settings& settings = state.Settings;
     if (!state.InstrumentOnline) {
-        ShowMessageBox(6, Product().ProductShortName + OffLineText);
+        ShowMessageBox(MessageKind::Important, Product().ProductShortName + OffLineText);
         return;
     }
 
@@ -104,7 +104,7 @@ void MeasuringRun::Start()
     Measurement& m = state.CurrentMeasurement;
     if (m.StoredMeasurementKey > 0) {
         PlaySound(1);
-        if (ShowMessageBox(1, QStringLiteral("Do you want to clear the values first?"))) {
+        if (ShowMessageBox(MessageKind::InformationQuestion, QStringLiteral("Do you want to clear the values first?"))) {
             m.StoredMeasurementKey = 0;
             state.PointsMeasured = 0;
             m.Memo.clear();
@@ -120,7 +120,7 @@ void MeasuringRun::Start()
 
     if (m.HighPotential) {
         PlaySound(2);
-        if (!ShowMessageBox(3, QStringLiteral("You have selected High Potential Measurement. Please confirm!"))) {
+        if (!ShowMessageBox(MessageKind::ImportantQuestion, QStringLiteral("You have selected High Potential Measurement. Please confirm!"))) {
             // Nothing was started: the view toggle disabled above comes back.
             display_.ValuesView(true);
             return;
@@ -325,7 +325,7 @@ void MeasuringRun::WaitForRemoval()
         return;
     PlaySound(3);
     display_.ShowCountdown(QStringLiteral("0.0 Sec"));
-    if (!ShowMessageBox(3, QStringLiteral("Time out! Do you wish to continue measurements?"))) {
+    if (!ShowMessageBox(MessageKind::ImportantQuestion, QStringLiteral("Time out! Do you wish to continue measurements?"))) {
         display_.SetGridEnabled(false);
         stopRequested_ = true;
     }

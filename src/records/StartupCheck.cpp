@@ -3,7 +3,7 @@
 #include "Records.h"
 
 #include "shell/AppState.h"
-#include "shell/ZeMsg.h"
+#include "shell/Messages.h"
 
 #include <QDate>
 #include <QFile>
@@ -198,7 +198,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
     const auto error = [&](const QString& text, const QString& detail = {}) {
         outcome.Ok = false;
         state.InstrumentOnline = false;
-        ShowMessageBox(6, detail.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + detail);
+        ShowMessageBox(MessageKind::Important, detail.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + detail);
     };
 
     // File preparation.
@@ -248,7 +248,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         display.SetStatusText(QStringLiteral("Q.E.R.N. database is being transferred. Please wait.."));
         const DbResult opened = OpenDatabase(DbRole::Old, oldFile, Layout::Main);
         if (!opened.Ok) {
-            ShowMessageBox(6, QStringLiteral("The database qern.mdb of an earlier installation cannot be taken "
+            ShowMessageBox(MessageKind::Important, QStringLiteral("The database qern.mdb of an earlier installation cannot be taken "
                                              "over: %1. It was left as it is.")
                                   .arg(opened.Error));
             return outcome;
@@ -257,7 +257,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         const DbResult copied = TransferOldDatabase(display, counts);
         CloseDatabase(DbRole::Old);
         if (!copied.Ok) {
-            ShowMessageBox(6, QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept; "
+            ShowMessageBox(MessageKind::Important, QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept; "
                                              "qern.mdb is unchanged and will be taken over at the next start.")
                                   .arg(copied.Error));
             return outcome;
@@ -276,7 +276,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
             db.rollback();
             if (hadBackup)
                 QFile::rename(previous, backup);
-            ShowMessageBox(6, QStringLiteral("qern.mdb cannot be renamed to %1; its transfer was undone and will "
+            ShowMessageBox(MessageKind::Important, QStringLiteral("qern.mdb cannot be renamed to %1; its transfer was undone and will "
                                              "be repeated at the next start.")
                                   .arg(QFileInfo(backup).fileName()));
             return outcome;
@@ -287,7 +287,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
             QFile::rename(backup, oldFile);
             if (hadBackup)
                 QFile::rename(previous, backup);
-            ShowMessageBox(6, QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept.").arg(why));
+            ShowMessageBox(MessageKind::Important, QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept.").arg(why));
             return outcome;
         }
         QFile::remove(previous);

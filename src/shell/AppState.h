@@ -4,7 +4,6 @@
 #include "MeridianModel.h"
 #include "ProductTexts.h"
 #include "Settings.h"
-#include "Tray.h"
 
 #include <QString>
 
@@ -19,7 +18,7 @@ struct AppState {
     QString InstallFolder; // data folder, with a trailing "/"
     bool InstrumentOnline = false;
     bool FirstActivation = true;
-    bool SampleWarningShowing = false; // the probe-fault balloon is up
+    bool SampleWarningShowing = false; // the probe-fault warning is up
 
     qern::Settings Settings;
     Coefficients MeridianCoefficients = BuiltInCoefficients;
@@ -46,14 +45,14 @@ struct AppState {
     int ManualEntryMode = 0;
 
     int PatientSortKey = 1;
+    // The patient the save window saves to, kept from one opening to the next.
+    Patient SaveSelection;
 
     // View state of the analysis window.
     int AnalysisPage = 0;
     int ChartGroup = 1;
     OneBased<int, 5> ChartView = OneBased<int, 5>(1);
     bool BarStatusColouring = true;
-
-    TrayIcon Tray;
 
     // The main window's start-of-run reset of the patient and measurement in hand.
     void ResetCurrentRecords();

@@ -103,24 +103,24 @@ TEST_F(Link, UnplugAndReplugWithoutRestart)
     AppState& state = appState();
     state.FirstActivation = false;
     ASSERT_TRUE(state.InstrumentOnline);
-    ASSERT_TRUE(state.Tray.Online());
+    ASSERT_TRUE(link_->Online());
     const QString identity = state.InstrumentIdentity;
     EXPECT_EQ(identity.size(), 12);
 
     sim_->Unplug();
     Settle();
     EXPECT_FALSE(state.InstrumentOnline);
-    EXPECT_FALSE(state.Tray.Online());
+    EXPECT_FALSE(link_->Online());
     EXPECT_EQ(link_->Instrument(), nullptr);
-    ASSERT_TRUE(state.Tray.ShownBalloon());
-    EXPECT_EQ(state.Tray.ShownBalloon()->Text, QStringLiteral("Q.E.R.N. Meridian Energy System is off-line."));
-    EXPECT_EQ(state.Tray.ShownBalloon()->Icon, TrayIcon::BalloonIcon::Error);
+    ASSERT_TRUE(link_->Balloon());
+    EXPECT_EQ(link_->Balloon()->Text, QStringLiteral("Q.E.R.N. Meridian Energy System is off-line."));
+    EXPECT_EQ(link_->Balloon()->Kind, TrayBalloon::Icon::Error);
 
     sim_->Plug();
     Settle();
     EXPECT_TRUE(state.InstrumentOnline);
-    EXPECT_TRUE(state.Tray.Online());
-    EXPECT_EQ(state.Tray.ShownBalloon()->Text, QStringLiteral("Q.E.R.N. Meridian Energy System is on-line."));
+    EXPECT_TRUE(link_->Online());
+    EXPECT_EQ(link_->Balloon()->Text, QStringLiteral("Q.E.R.N. Meridian Energy System is on-line."));
     EXPECT_EQ(state.InstrumentIdentity, identity) << "registers read again at the arrival";
     SendCommand(QStringLiteral("X0000"));
     EXPECT_EQ(LastReply(), QStringLiteral("X0000"));
@@ -130,7 +130,7 @@ TEST_F(Link, ArrivalAtStartUpShowsNoBalloon)
 {
     Attach();
     EXPECT_TRUE(appState().InstrumentOnline);
-    EXPECT_FALSE(appState().Tray.ShownBalloon()) << "the first activation has not happened yet";
+    EXPECT_FALSE(link_->Balloon()) << "the first activation has not happened yet";
     EXPECT_EQ(appState().HardwareVersion, QStringLiteral("QERN6-20041115-A01"));
     EXPECT_FALSE(appState().DeviceCalibration);
 }
@@ -145,7 +145,7 @@ TEST_F(Link, OtherDevicesComingAndGoingChangeNothing)
     Settle();
     EXPECT_EQ(link_->Instrument(), held);
     EXPECT_TRUE(appState().InstrumentOnline);
-    EXPECT_FALSE(appState().Tray.ShownBalloon());
+    EXPECT_FALSE(link_->Balloon());
     EXPECT_TRUE(sim_->Reports().isEmpty()) << "no registers read again";
 }
 

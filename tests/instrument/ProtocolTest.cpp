@@ -29,10 +29,10 @@ TEST_F(Protocol, ProbeFaultRaisesTheWarningUntilAGoodReply)
     AppState& state = appState();
     sim_->Options().ProbeFault = true;
     EXPECT_EQ(ReadSample(), 1) << "characters 3 to 5 of Z0001";
-    ASSERT_TRUE(state.Tray.ShownBalloon());
-    EXPECT_EQ(state.Tray.ShownBalloon()->Text, QStringLiteral("C.P.D.M. out of function\uFF01Please check.."));
-    EXPECT_EQ(state.Tray.ShownBalloon()->Title, QStringLiteral("Q.E.R.N. Meridian Energy System Information"));
-    EXPECT_EQ(state.Tray.ShownBalloon()->Icon, TrayIcon::BalloonIcon::Error);
+    ASSERT_TRUE(link_->Balloon());
+    EXPECT_EQ(link_->Balloon()->Text, QStringLiteral("C.P.D.M. out of function\uFF01Please check.."));
+    EXPECT_EQ(link_->Balloon()->Title, QStringLiteral("Q.E.R.N. Meridian Energy System Information"));
+    EXPECT_EQ(link_->Balloon()->Kind, TrayBalloon::Icon::Error);
     EXPECT_TRUE(state.SampleWarningShowing);
 
     ReadSample();
@@ -42,7 +42,7 @@ TEST_F(Protocol, ProbeFaultRaisesTheWarningUntilAGoodReply)
     sim_->QueueReadings({250});
     EXPECT_EQ(ReadSample(), 250);
     EXPECT_FALSE(state.SampleWarningShowing);
-    EXPECT_FALSE(state.Tray.ShownBalloon());
+    EXPECT_FALSE(link_->Balloon());
 }
 
 TEST_F(Protocol, SoundsSendEachToneAndWaitForItsReply)

@@ -2,23 +2,17 @@
 
 #include "support/TestSupport.h"
 
-#include "measurement/MeasurementHooks.h"
 #include "records/Database.h"
 #include "records/RecordOps.h"
-#include "records/RecordWindows.h"
 #include "records/Records.h"
 #include "shell/AppState.h"
 #include "shell/DayCount.h"
 
-#include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 
 namespace qern::test {
 
@@ -30,9 +24,6 @@ protected:
         ASSERT_TRUE(CreateDatabaseFile(folder_.File("qern6.mdb"), Layout::Main).Ok);
         ASSERT_TRUE(OpenDatabase(DbRole::Main, folder_.File("qern6.mdb"), Layout::Main).Ok);
         db_ = Database(DbRole::Main);
-        ResetRecordWindowState();
-        resetRecordHooks();
-        resetMeasurementHooks();
     }
     void TearDown() override
     {
@@ -90,26 +81,8 @@ protected:
 
     Patient StoredPatient(qint64 key) { return PatientByKey(db_, key).value_or(Patient{}); }
 
-    // Runs `action` once on the next modal dialog of type T that opens (the
-    // window under test opens it with exec()).
-    template <typename T>
-    void WhenModal(std::function<void(T&)> action)
-    {
-        auto timer = std::make_shared<QTimer>();
-        timer->setInterval(0);
-        QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), action] {
-            if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                action(*dialog);
-            }
-        });
-        timer->start();
-        pending_.push_back(timer);
-    }
-
     TempDataFolder folder_;
     QSqlDatabase db_;
-    std::vector<std::shared_ptr<QTimer>> pending_;
 };
 
 } // namespace qern::test

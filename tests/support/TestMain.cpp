@@ -1,9 +1,16 @@
 // The main of every test program: a Qt application on the offscreen platform
-// and a fresh process-wide state for each test.
+// and a fresh process-wide state for each test. Window tests get a widget
+// application, core tests a plain GUI one (no widgets linked).
 
 #include "TestSupport.h"
 
+#ifdef QERN_WINDOW_TESTS
 #include <QApplication>
+using Application = QApplication;
+#else
+#include <QGuiApplication>
+using Application = QGuiApplication;
+#endif
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -21,8 +28,8 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qern-tests"));
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("qern-tests"));
 
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshState);

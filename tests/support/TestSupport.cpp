@@ -1,10 +1,15 @@
 #include "TestSupport.h"
 
+#include "instrument/InstrumentLink.h"
+#include "records/Database.h"
+#include "records/StartupCheck.h"
 #include "shell/AppState.h"
-#include "shell/ShellHooks.h"
-#include "shell/ZeMsg.h"
+#include "shell/Messages.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +17,8 @@ namespace qern::test {
 
 void FailOnMessages()
 {
-    setMessageHandler([](int kind, const QString& text) {
-        ADD_FAILURE() << "unexpected message box, kind " << kind << ": " << text.toStdString();
+    setMessageHandler([](MessageKind kind, const QString& text) {
+        ADD_FAILURE() << "unexpected message box, kind " << int(kind) << ": " << text.toStdString();
         return false;
     });
 }
@@ -30,21 +35,36 @@ void FailOnLaunches()
     };
 }
 
+namespace {
+std::unique_ptr<QObject> g_scope;
+}
+
+QObject* TestScope()
+{
+    if (!g_scope)
+        g_scope = std::make_unique<QObject>();
+    return g_scope.get();
+}
+
+void EndTestScope() { g_scope.reset(); }
+
 void ResetForTest()
 {
+    EndTestScope();
     resetAppState();
-    resetShellHooks();
     setClock(nullptr);
     setEventPump(nullptr);
+    SetInstrumentLink(nullptr);
+    CloseAllDatabases();
     FailOnMessages();
     FailOnLaunches();
 }
 
 ScriptedMessages::ScriptedMessages()
 {
-    setMessageHandler([this](int kind, const QString& text) {
-        asked_.append({kind, text});
-        if (kind >= 4)
+    setMessageHandler([this](MessageKind kind, const QString& text) {
+        asked_.append({int(kind), text});
+        if (!IsQuestion(kind))
             return true;
         if (answers_.empty()) {
             ADD_FAILURE() << "no scripted answer for question: " << text.toStdString();
@@ -76,6 +96,30 @@ VirtualTime::~VirtualTime()
 TempDataFolder::TempDataFolder() { appState().InstallFolder = Path(); }
 
 QString TempDataFolder::Path() const { return dir_.path() + QLatin1Char('/'); }
+
+void CreateShippedDatabases(const TempDataFolder& folder)
+{
+    for (const auto& [file, layout] : {std::pair{"ZeSpa_60.mdb", Layout::Main},
+                                       std::pair{"qernE.mdb", Layout::Reference},
+                                       std::pair{"qernZE.mdb", Layout::Protocol}}) {
+        const QString path = folder.File(QLatin1String(file));
+        if (!QFileInfo::exists(path)) {
+            ASSERT_TRUE(CreateDatabaseFile(path, layout).Ok) << file;
+        }
+    }
+}
+
+void OpenFreshDatabases(const TempDataFolder& folder)
+{
+    struct Quiet final : StartupDisplay {
+        void SetLamp(int, Lamp) override {}
+        void SetProgress(int) override {}
+        void SetStatusText(const QString&) override {}
+        void SetFirstLabel(const QString&) override {}
+    } quiet;
+    CreateShippedDatabases(folder);
+    ASSERT_TRUE(RunStartupCheck(folder.Path(), quiet).Ok);
+}
 
 RecordedLaunches::RecordedLaunches()
 {

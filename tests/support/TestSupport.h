@@ -4,6 +4,7 @@
 #include "shell/LaunchExternal.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,12 +12,19 @@
 
 namespace qern::test {
 
-// Every test starts from here: a fresh application state and hooks, the real
-// clock, and handlers that fail the test on an unexpected message box, program
-// start or document open.
+// Every test starts from here, whatever the test before it touched: a fresh
+// application state, the real clock and event pump, no instrument link, no
+// open database, and handlers that fail the test on an unexpected message
+// box, program start or document open.
 void ResetForTest();
 void FailOnMessages();
 void FailOnLaunches();
+
+// Made anew for every test: the parent of whatever a test sets up that must
+// not reach into the next one (timers waiting for a window, say).
+QObject* TestScope();
+// Ends it early: whatever waits in it stops waiting.
+void EndTestScope();
 
 // Answers the message box from a script and records every question and
 // notice. Notices (kinds 4..6) need no scripted answer; a question without one
@@ -24,7 +32,8 @@ void FailOnLaunches();
 class ScriptedMessages {
 public:
     struct Asked {
-        int Kind;
+        int Kind; // 1..6
+
         QString Text;
     };
 
@@ -65,6 +74,13 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The shipped databases of a fresh installation, empty: what the database
+// start-up check needs to find in a data folder.
+void CreateShippedDatabases(const TempDataFolder& folder);
+// Those databases, and the connections the windows use opened on them, as
+// after the start-up check of a fresh installation.
+void OpenFreshDatabases(const TempDataFolder& folder);
 
 // Records what LaunchExternal would start; files "exist" when listed.
 struct RecordedLaunches {
