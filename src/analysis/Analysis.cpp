@@ -183,12 +183,12 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
 {
     AnalysisResult r;
 
-    // 1-2. Compensated values, body energy and quality in position order.
+    // Compensated values, body energy and quality in position order.
     double energySum = 0;
     double qualitySum = 0;
     for (int p = 1; p <= PointCount; ++p) {
         const int k = PositionToPoint(p);
-        r.Values[k] = in.RawValues[k] * coefficients[PositionToMeridian(p)];
+        r.Values[k] = Compensate(coefficients, k, in.RawValues[k]);
         energySum += in.RawValues[k];
         qualitySum += in.QualityValues[k];
     }
@@ -198,7 +198,7 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
     const OneBased<double, PointCount>& v = r.Values;
     const double be = r.BodyEnergy;
 
-    // 3. Groups, band and limits.
+    // Groups, band and limits.
     for (int g = 1; g <= GroupCount; ++g)
         r.GroupAverage[g] = (v[3 * g - 2] + v[3 * g - 1] + v[3 * g]) / 3;
     r.BandFactor = (be - 10) * 0.0084375 + 0.6625;
@@ -209,7 +209,7 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
     r.DiffLimit1 = r.UpperLimit1 + r.LowerLimit1;
     r.DiffLimit2 = r.UpperLimit2 + r.LowerLimit2;
 
-    // 4-5. Couples and elements.
+    // Couples and elements.
     for (int c = 1; c <= CoupleCount; ++c)
         r.CoupleAverage[c] = (v[CoupleTable[c].Yin] + v[CoupleTable[c].Yang]) / 2;
     const auto pair = [&](int m1, int m2) { return (meridianMean(r, m1) + meridianMean(r, m2)) / 2; };
@@ -223,7 +223,7 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
     for (int e = 1; e <= ElementCount; ++e)
         r.ElementClass[e] = ThreeLevelClass(r.ElementAverage[e] - be, r);
 
-    // 6. Yin/yang, up/down, left/right, high and low groups.
+    // Yin/yang, up/down, left/right, high and low groups.
     const auto& g = r.GroupAverage;
     r.YinAverage = (g[1] + g[3] + g[5] + g[7]) / 4;
     r.YangAverage = (g[2] + g[4] + g[6] + g[8]) / 4;
@@ -240,13 +240,13 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
             r.HighGroup = g[i];
     }
 
-    // 7. Points.
+    // Points.
     for (int k = 1; k <= PointCount; ++k) {
         r.Deviation[k] = v[k] - be;
         r.PointClass[k] = FourLevelClass(r.Deviation[k], r);
     }
 
-    // 8. Meridians and couples.
+    // Meridians and couples.
     for (int m = 1; m <= MeridianCount; ++m) {
         const double left = v[PointOf(m, Side::Left)];
         const double right = v[PointOf(m, Side::Right)];
@@ -257,7 +257,7 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
         r.CoupleDiffClass[m] = DifferenceClass(v[couple.Yin] - v[couple.Yang], r);
     }
 
-    // 9. Overall classes and their statements.
+    // Overall classes and their statements.
     r.EnergyClass = EnergyClassOf(be, in.Male);
     r.EnergyStatement = EnergyStatementOf(r.EnergyClass);
     r.UpDownClass = UpDownClassOf(Ratio(r.UpAverage, r.DownAverage), in.Male);
@@ -269,7 +269,7 @@ AnalysisResult Analyse(const AnalysedMeasurement& in, const Coefficients& coeffi
     r.NervousClass = NervousClassOf(Ratio(r.HighGroup, r.LowGroup));
     r.NervousStatement = NervousStatementOf(r.NervousClass);
 
-    // 10. The integrated index and the point scores.
+    // The integrated index and the point scores.
     const double reference = ReferenceEnergy(AnalysisAge(in.DateTime, in.BirthDate), in.Male);
     const double d = (be - reference) / reference * 100;
     double s = d >= 0 ? d * 0.1 : d * 0.3;

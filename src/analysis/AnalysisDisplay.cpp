@@ -1,5 +1,6 @@
 #include "AnalysisDisplay.h"
 
+#include "shell/Bands.h"
 #include "shell/DayCount.h"
 #include "shell/MeridianModel.h"
 
@@ -56,22 +57,12 @@ QString PageStatusText(int page)
 
 CellView ValueCell(double raw, int pointClass)
 {
-    const QString text = raw > 0 ? QString::asprintf("%3.1f", raw) : QString();
-    if (pointClass == 0)
-        return {text, DisplayGreen};
-    if (pointClass == 1 || pointClass == -1)
-        return {text, DisplayOlive};
-    return {text, DisplayRed};
+    return {raw > 0 ? QString::asprintf("%3.1f", raw) : QString(), BandTextColour(ClassBand(pointClass))};
 }
 
 CellView QualityCell(double quality)
 {
-    const QString text = QString::asprintf("%3.1f", quality > 0 ? quality : 0.0);
-    if (quality < 60)
-        return {text, DisplayRed};
-    if (quality < 80)
-        return {text, DisplayOlive};
-    return {text, DisplayGreen};
+    return {QString::asprintf("%3.1f", quality > 0 ? quality : 0.0), BandTextColour(QualityBand(quality))};
 }
 
 CellView IndexCell(double score)
@@ -79,22 +70,7 @@ CellView IndexCell(double score)
     const QString text = QString::asprintf("%3.1f", score);
     if (text == QLatin1String("10.0"))
         return {QStringLiteral("[10.0]"), DisplayBlue};
-    // Coloured by the figure shown, so that colour and text never disagree.
-    const double shown = text.toDouble();
-    if (shown >= 8.0)
-        return {text, DisplayGreen};
-    if (shown >= 7.0)
-        return {text, DisplayOlive};
-    return {text, DisplayRed};
-}
-
-double MeridiansIndexOf(const AnalysisResult& result)
-{
-    double left = 0;
-    double right = 0;
-    for (int k = 1; k <= PointCount; ++k)
-        (SideOf(k) == Side::Left ? left : right) += result.PointScore[k];
-    return (left + right) / 24;
+    return {text, BandTextColour(ScoreBand(score))};
 }
 
 QList<IndexRow> IndexTableRows(const AnalysisResult& result)
@@ -112,6 +88,13 @@ QList<IndexRow> IndexTableRows(const AnalysisResult& result)
     }
     rows.append({QStringLiteral("Average"), {left / 12, right / 12, result.MeridiansIndex}});
     return rows;
+}
+
+AnalysisResult DisplayedResult(AnalysisResult result)
+{
+    if (result.HighGroup == 0)
+        result.HighGroup = 1.0;
+    return result;
 }
 
 QColor GaugeColour(int cls)

@@ -28,8 +28,6 @@ struct CellView {
     bool operator==(const CellView&) const = default;
 };
 
-inline const QColor DisplayGreen{53, 210, 45};
-inline const QColor DisplayOlive{128, 128, 0};
 inline const QColor DisplayRed{255, 0, 0};
 inline const QColor DisplayBlue{0, 0, 255};
 inline const QColor AverageLabelOrange{238, 149, 21};
@@ -39,10 +37,10 @@ inline const QColor GaugeRed{255, 0, 0};
 
 // A raw value of the value grid, coloured by its point's class.
 CellView ValueCell(double raw, int pointClass);
-// A quality score: red below 60, olive below 80, green from 80.
+// A quality score, coloured by its band.
 CellView QualityCell(double quality);
-// A point score of the index table: "[10.0]" in blue, otherwise coloured by
-// the value shown.
+// A point score (or mean) of the index table: "[10.0]" in blue, otherwise
+// coloured by its score band, as in the E.C.I. pie.
 CellView IndexCell(double score);
 
 // Index table rows 1..12 (display slots: left score, right score, mean) and
@@ -52,8 +50,10 @@ struct IndexRow {
     std::array<double, 3> Scores;
 };
 QList<IndexRow> IndexTableRows(const AnalysisResult& result);
-// The mean of the 24 point scores: 12 left plus 12 right, over 24.
-double MeridiansIndexOf(const AnalysisResult& result);
+
+// What the window, its diagrams and its report show of an analysis: a
+// HighGroup of 0 (an empty measurement) is shown as 1.0.
+AnalysisResult DisplayedResult(AnalysisResult result);
 
 // The five rows of body energy, mental state, musculoskeletal system,
 // metabolism and autonomic nerves.

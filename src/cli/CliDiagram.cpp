@@ -4,6 +4,7 @@
 #include "AnalysisInput.h"
 #include "Cli.h"
 
+#include "analysis/AnalysisDisplay.h"
 #include "analysis/diagrams/DiagramKinds.h"
 #include "shell/DataFolder.h"
 
@@ -92,7 +93,7 @@ int RunDiagram(const QStringList& args, Streams io)
     AnalysisInput in;
     if (!ReadAnalysisInput(QStringLiteral("diagram"), io.err, in))
         return ExitUsage;
-    const AnalysisResult result = Analyse(in.Measurement, in.CoefficientsInForce());
+    const AnalysisResult result = DisplayedResult(Analyse(in.Measurement, in.CoefficientsInForce()));
     // The shipped pictures: the balance diagram's background.
     const DiagramInput diagramInput{result, in.Measurement.Male, PictureFolder(ShareFolder()),
                                     [&io](const QString& file) {

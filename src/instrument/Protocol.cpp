@@ -41,7 +41,7 @@ quint16 ReadSample()
     return static_cast<quint16>(ParseHex(reply.mid(2, 3)).value_or(0));
 }
 
-QStringList SoundCommands(int sound)
+QStringList SoundCommands(Sound sound)
 {
     static const QStringList table[] = {
         {},
@@ -59,12 +59,13 @@ QStringList SoundCommands(int sound)
         {"S685D"},
         {"SC040"},
     };
-    if (sound < 0 || sound >= int(std::size(table)))
+    const int n = int(sound);
+    if (n < 0 || n >= int(std::size(table)))
         return {};
-    return table[sound];
+    return table[n];
 }
 
-void PlaySound(int sound)
+void PlaySound(Sound sound)
 {
     for (const QString& command : SoundCommands(sound))
         SendCommand(command);

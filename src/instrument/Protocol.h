@@ -13,10 +13,28 @@ namespace qern {
 // reply takes it down again.
 quint16 ReadSample();
 
-// Plays sound n of the sound table on the instrument's beeper, each tone
-// waiting for its own reply; 0 and unknown numbers play nothing.
-void PlaySound(int sound);
-QStringList SoundCommands(int sound);
+// The sounds of the instrument's beeper, by their number in the sound table.
+enum class Sound {
+    None = 0,
+    Attention = 1,       // before a question; calibration passed
+    Caution = 2,         // before the exit question and the high-potential confirmation
+    Failure = 3,         // the time-out question; calibration failed
+    Tick = 4,            // a countdown tick; a point finished in single-tone mode
+    PointFinished = 5,
+    LastPointFinished = 6,
+    CalibrationTick = 7,
+    CalibrationPhase = 8, // a calibration phase finished
+    Spare9 = 9,           // 9..12: in the table, not used
+    Spare10 = 10,
+    Spare11 = 11,
+    Spare12 = 12,
+    PointStart = 13, // a point's measurement starts, in single-tone mode
+};
+
+// Plays a sound on the instrument's beeper, each tone waiting for its own
+// reply; None and numbers outside the table play nothing.
+void PlaySound(Sound sound);
+QStringList SoundCommands(Sound sound);
 
 // "R" + register + "00"; the value is characters 4 and 5 of the reply.
 QString RegisterReadCommand(int reg);

@@ -7,6 +7,7 @@
 #include "shell/DayCount.h"
 #include "shell/MeridianModel.h"
 #include "shell/ProductTexts.h"
+#include "shell/Settings.h"
 #include "shell/Messages.h"
 
 #include <QDateTime>
@@ -27,14 +28,6 @@ void setLamps(const char* green, const char* red)
 
 // Mean of two more samples, taken to confirm a reading.
 double confirmingMean() { return (ReadSample() + ReadSample()) / 2.0; }
-
-void resetAnalysisView()
-{
-    AppState& state = appState();
-    state.AnalysisPage = 0;
-    state.ChartGroup = 1;
-    state.ChartView.fill(1);
-}
 
 } // namespace
 
@@ -64,11 +57,6 @@ double MeasuringRun::RunningAverage()
 }
 
 double MeasuringRun::ContactThreshold() const { return appState().Settings.Sensitivity * countsPerMicroamp_; }
-
-double MeasuringRun::Compensated(double microamps) const
-{
-    return microamps * appState().MeridianCoefficients[PositionToMeridian(position_)];
-}
 
 bool MeasuringRun::SelectPosition(int position)
 {
@@ -103,23 +91,16 @@ void MeasuringRun::Start()
 
     Measurement& m = state.CurrentMeasurement;
     if (m.StoredMeasurementKey > 0) {
-        PlaySound(1);
+        PlaySound(Sound::Attention);
         if (ShowMessageBox(MessageKind::InformationQuestion, QStringLiteral("Do you want to clear the values first?"))) {
-            m.StoredMeasurementKey = 0;
-            state.PointsMeasured = 0;
-            m.Memo.clear();
-            resetAnalysisView();
-            m.Raw.fill(0);
-            m.Compensated.fill(0);
-            m.Quality.fill(0);
-            m.DateTime = 0;
+            state.ClearMeasurementValues();
             measuredSomething_ = false;
             display_.ValuesCleared();
         }
     }
 
     if (m.HighPotential) {
-        PlaySound(2);
+        PlaySound(Sound::Caution);
         if (!ShowMessageBox(MessageKind::ImportantQuestion, QStringLiteral("You have selected High Potential Measurement. Please confirm!"))) {
             // Nothing was started: the view toggle disabled above comes back.
             display_.ValuesView(true);
@@ -150,7 +131,7 @@ void MeasuringRun::Start()
 MeasuringRun::PointResult MeasuringRun::MeasurePoint()
 {
     for (;;) {
-        // a. Ready for contact.
+        // Ready for contact.
         display_.ShowAverage(RunningAverage());
         gridClicksAllowed_ = true;
         display_.ShowStatusText(QStringLiteral("Begin measurement with the measurement point shown in the graph. "
@@ -159,14 +140,14 @@ MeasuringRun::PointResult MeasuringRun::MeasurePoint()
         setLamps("F007F", "C0000");
         display_.ShowStatusLamp(MeasuringDisplay::Lamp::Green, 200);
 
-        // b. Wait for contact: two confirming samples, strictly above the threshold.
+        // Wait for contact: two confirming samples, strictly above the threshold.
         double reading = 0;
         bool contact = false;
         for (;;) {
             pumpEvents();
             if (stopRequested_)
                 break;
-            display_.ShowReading(reading / countsPerMicroamp_, Compensated(reading / countsPerMicroamp_));
+            display_.ShowReading(reading / countsPerMicroamp_, Compensate(PositionToPoint(position_), reading / countsPerMicroamp_));
             reading = ReadSample();
             if (reading > ContactThreshold()) {
                 reading = confirmingMean();
@@ -177,29 +158,28 @@ MeasuringRun::PointResult MeasuringRun::MeasurePoint()
             }
         }
 
-        // c. Contact (or stop): the ring starts full of the contact value.
+        // Contact (or stop): the ring starts full of the contact value.
         OneBased<double, RingSize> ring(reading);
         double baseline = reading;
         setLamps("C007F", "F0000");
         display_.ClearTrend();
-        display_.ShowQuality(0.0, QualityColour::Green);
+        display_.ShowQuality(0.0, Band::Good);
 
-        // d.
         if (stopRequested_ || !contact) {
             gridClicksAllowed_ = false;
             return PointResult::Stopped;
         }
 
-        // e.
+        // Sampling starts: the red lamp, the countdown, the clock.
         const Settings& settings = appState().Settings;
         display_.ShowStatusLamp(MeasuringDisplay::Lamp::Red, 0);
         int countdown = int(TotalMs / CountdownStepMs);
-        if (settings.SoundMode == 2)
-            PlaySound(13);
+        if (settings.SoundMode == SoundModes::Single)
+            PlaySound(Sound::PointStart);
         display_.ShowStatusText(QStringLiteral("Keep the probe stable while taking measurements."));
         const quint32 start = clock().ticks();
 
-        // f. Measuring loop.
+        // Measuring loop.
         double sum = 0;
         int count = 0;
         int slot = 0;
@@ -217,8 +197,8 @@ MeasuringRun::PointResult MeasuringRun::MeasurePoint()
             const quint32 t = elapsed(start, clock().ticks());
             if (countdown * CountdownStepMs + t >= TotalMs) {
                 --countdown;
-                if (appState().Settings.SoundMode == 1)
-                    PlaySound(4);
+                if (appState().Settings.SoundMode == SoundModes::Standard)
+                    PlaySound(Sound::Tick);
                 if (countdown < 0) {
                     display_.ShowProgress(100, 0.0);
                     break;
@@ -243,13 +223,13 @@ MeasuringRun::PointResult MeasuringRun::MeasurePoint()
 
             const double value = s / countsPerMicroamp_;
             display_.ShowProgress(int(std::min(t, TotalMs) / 25), (TotalMs - std::min(t, TotalMs)) / 1000.0);
-            display_.ShowReading(value, Compensated(value));
-            display_.ShowQuality(100.0 - sigma, QualityColourOf(sigma));
+            display_.ShowReading(value, Compensate(PositionToPoint(position_), value));
+            display_.ShowQuality(100.0 - sigma, QualityBand(100.0 - sigma));
         }
 
         if (lost) {
             display_.ClearTrend();
-            display_.ShowQuality(0.0, QualityColour::Green);
+            display_.ShowQuality(0.0, Band::Good);
             continue;
         }
         // A point whose last half second got no sample (exchanges slower than
@@ -270,22 +250,22 @@ void MeasuringRun::FinishPoint(double value, double sigma)
     AppState& state = appState();
     const int soundMode = state.Settings.SoundMode;
     if (position_ == PointCount) {
-        if (soundMode == 1) {
-            PlaySound(6);
-        } else if (soundMode == 2) {
-            PlaySound(4);
-            PlaySound(5);
+        if (soundMode == SoundModes::Standard) {
+            PlaySound(Sound::LastPointFinished);
+        } else if (soundMode == SoundModes::Single) {
+            PlaySound(Sound::Tick);
+            PlaySound(Sound::PointFinished);
         }
-    } else if (soundMode == 1) {
-        PlaySound(5);
-    } else if (soundMode == 2) {
-        PlaySound(4);
+    } else if (soundMode == SoundModes::Standard) {
+        PlaySound(Sound::PointFinished);
+    } else if (soundMode == SoundModes::Single) {
+        PlaySound(Sound::Tick);
     }
 
     const int point = PositionToPoint(position_);
     Measurement& m = state.CurrentMeasurement;
     m.Raw[point] = value;
-    m.Compensated[point] = value * state.MeridianCoefficients[MeridianOf(point)];
+    m.Compensated[point] = Compensate(point, value);
     m.Quality[point] = 100.0 - sigma;
 
     state.PointsMeasured += 1;
@@ -294,19 +274,19 @@ void MeasuringRun::FinishPoint(double value, double sigma)
     display_.ShowPointResult(position_);
     display_.ShowStatusText(QStringLiteral("Measurement complete. Proceed to the next point."));
 
-    switch (QualityColourOf(sigma)) {
-    case QualityColour::Green:
+    switch (QualityBand(m.Quality[point])) {
+    case Band::Good:
         setLamps("F00FF", "C0000");
         break;
-    case QualityColour::Yellow:
+    case Band::Fair:
         setLamps("F00FF", "C00FF");
         break;
-    case QualityColour::Red:
+    case Band::Poor:
         setLamps("F0000", "C00FF");
         break;
     }
     display_.ShowStatusLamp(MeasuringDisplay::Lamp::Green, 0);
-    resetAnalysisView();
+    state.ResetAnalysisView();
 
     WaitForRemoval();
     display_.ShowCountdown(QString());
@@ -323,7 +303,7 @@ void MeasuringRun::WaitForRemoval()
     }
     if (position_ == PointCount)
         return;
-    PlaySound(3);
+    PlaySound(Sound::Failure);
     display_.ShowCountdown(QStringLiteral("0.0 Sec"));
     if (!ShowMessageBox(MessageKind::ImportantQuestion, QStringLiteral("Time out! Do you wish to continue measurements?"))) {
         display_.SetGridEnabled(false);

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "shell/Bands.h"
 #include "shell/OneBased.h"
 
 #include <QString>
 
 namespace qern {
-
-enum class QualityColour { Green, Yellow, Red };
-
-// Quality colour of a ring's standard deviation (raw counts).
-constexpr QualityColour QualityColourOf(double sigma)
-{
-    return sigma <= 20 ? QualityColour::Green : sigma <= 40 ? QualityColour::Yellow : QualityColour::Red;
-}
 
 // Population standard deviation of the 20-sample ring: sqrt(mean of squares -
 // square of mean), never negative through rounding.
@@ -44,8 +37,8 @@ public:
     virtual void ShowReading(double microamps, double compensated) = 0;
     virtual void ShowProgress(int percent, double remainingSeconds) = 0;
     virtual void ShowSampleCount(int count) = 0;
-    // Quality 100 - sigma; `colour` from sigma.
-    virtual void ShowQuality(double quality, QualityColour colour) = 0;
+    // Quality 100 - sigma, and its band (good while nothing is measured yet).
+    virtual void ShowQuality(double quality, Band band) = 0;
     virtual void ClearTrend() = 0;
     virtual void AddTrendPoint(quint32 elapsedMs, double deviationMicroamps) = 0;
     // A point finished: its cell, the measured-at date, time and age.
@@ -100,7 +93,6 @@ private:
     void FinishPoint(double value, double sigma);
     void WaitForRemoval();
     void EndRun();
-    double Compensated(double microamps) const;
 
     MeasuringDisplay& display_;
     bool running_ = false;

@@ -9,6 +9,22 @@
 
 namespace qern {
 
+// How the patient editor was opened (PatientEditorMode).
+enum class EditorMode {
+    None = 0,
+    EditFromRecall = 1, // "Edit Pat." or a double-click in the recall window
+    NewFromRecall = 2,  // "New Pat." of the recall window
+    NewFromSave = 3,    // "New patient" of the save window
+};
+
+// How the manual entry window was opened (ManualEntryMode).
+enum class ManualMode {
+    None = 0,
+    EditStored = 1, // "Edit Value" of the recall window: the stored measurement
+    NewStored = 2,  // "New Value" of the recall window: a new stored measurement
+    InHand = 3,     // "Manual" of the measurement window: CurrentMeasurement
+};
+
 // The process-wide state every window reads, under the names the whole program
 // uses. There is one instance (appState()); tests start each case from a
 // fresh one (resetAppState()).
@@ -40,9 +56,9 @@ struct AppState {
 
     // How a window was opened.
     bool RecallFromMain = false;
-    int PatientEditorMode = 0;
+    EditorMode PatientEditorMode = EditorMode::None;
     bool NewPatientCreated = false;
-    int ManualEntryMode = 0;
+    ManualMode ManualEntryMode = ManualMode::None;
 
     int PatientSortKey = 1;
     // The patient the save window saves to, kept from one opening to the next.
@@ -54,7 +70,13 @@ struct AppState {
     OneBased<int, 5> ChartView = OneBased<int, 5>(1);
     bool BarStatusColouring = true;
 
-    // The main window's start-of-run reset of the patient and measurement in hand.
+    // The analysis window opens again on its first page and first charts.
+    void ResetAnalysisView();
+    // The values of the measurement in hand go (raw, compensated and quality
+    // values, measured-at, memo, stored key, PointsMeasured), and the analysis
+    // view with them; its potential and the patient in hand stay.
+    void ClearMeasurementValues();
+    // No patient and no measurement in hand, as at the start of the program.
     void ResetCurrentRecords();
 };
 

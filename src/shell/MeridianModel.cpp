@@ -81,6 +81,11 @@ Coefficients SelectCoefficients(int compensationMode, const Coefficients& userCo
     }
 }
 
-double Compensate(int point, double raw) { return raw * appState().MeridianCoefficients[MeridianOf(point)]; }
+double Compensate(const Coefficients& coefficients, int point, double raw)
+{
+    return raw * coefficients[MeridianOf(point)];
+}
+
+double Compensate(int point, double raw) { return Compensate(appState().MeridianCoefficients, point, raw); }
 
 } // namespace qern

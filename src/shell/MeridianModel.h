@@ -101,8 +101,9 @@ inline constexpr Coefficients BuiltInCoefficients{0.8541, 0.9318, 1.1081, 0.9318
 // user's own factors.
 Coefficients SelectCoefficients(int compensationMode, const Coefficients& userCoefficients);
 
-// Raw value of a point times the factor of its meridian among the coefficients
-// in force (AppState::MeridianCoefficients).
+// Raw value of a point times the factor of its meridian: among `coefficients`,
+// or among the coefficients in force (AppState::MeridianCoefficients).
+double Compensate(const Coefficients& coefficients, int point, double raw);
 double Compensate(int point, double raw);
 
 inline const QColor ColorNormal{145, 255, 113};

@@ -12,6 +12,13 @@
 
 namespace qern {
 
+// The values of SoundMode and CalibrationSoundMode.
+namespace SoundModes {
+inline constexpr int Mute = 0;
+inline constexpr int Standard = 1; // every tick sounds
+inline constexpr int Single = 2;   // one tone when a point starts
+} // namespace SoundModes
+
 inline constexpr int SettingsLineCount = 78;
 inline const QString SettingsFileName = QStringLiteral("ZeDefE6c.ini");
 inline const QString DefaultPrintOptions = QStringLiteral("011100000000000000000000000000100010201111");
@@ -37,8 +44,8 @@ struct Settings {
     double Spare16 = 0;
     bool Spare17 = false;
     int PictureStyle = 1;         // 18
-    int SoundMode = 1;            // 19
-    int CalibrationSoundMode = 1; // 20
+    int SoundMode = 1;            // 19, a SoundModes value
+    int CalibrationSoundMode = 1; // 20, a SoundModes value
     int Spare21 = 1;
     int AutoAdvance = 1;  // 22
     int InputChannel = 0; // 23

@@ -117,7 +117,8 @@ TEST(AnalysisDisplay, CellColoursFollowClassesAndScores)
     EXPECT_EQ(IndexCell(10.0), (CellView{QStringLiteral("[10.0]"), blue}));
     EXPECT_EQ(IndexCell(9.96), (CellView{QStringLiteral("[10.0]"), blue}));
     EXPECT_EQ(IndexCell(8.0), (CellView{QStringLiteral("8.0"), green}));
-    EXPECT_EQ(IndexCell(7.96).Colour, green); // shown as "8.0"
+    EXPECT_EQ(IndexCell(7.96).Colour, olive) << "shown as \"8.0\", yet below 8.0 (the pie's band too)";
+    EXPECT_EQ(IndexCell((7.9 + 8.1) / 2).Colour, green) << "a mean that is 8.0 in decimal";
     EXPECT_EQ(IndexCell(7.0).Colour, olive);
     EXPECT_EQ(IndexCell(6.9).Colour, red);
 }
@@ -159,7 +160,7 @@ TEST(AnalysisDisplay, IndexTableFollowsTheDisplaySlots)
     AnalysisResult r;
     for (int k = 1; k <= PointCount; ++k)
         r.PointScore[k] = k / 10.0;
-    r.MeridiansIndex = MeridiansIndexOf(r);
+    r.MeridiansIndex = 1.25; // the mean of the 24 scores, as the analysis gives it
     const QList<IndexRow> rows = IndexTableRows(r);
     ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(rows[1].Label, QStringLiteral("LI")); // slot 2: points 6 and 12

@@ -63,7 +63,7 @@ TEST_F(Protocol, SoundsSendEachToneAndWaitForItsReply)
     };
     for (const Case& c : cases) {
         sim_->ClearLog();
-        PlaySound(c.sound);
+        PlaySound(Sound(c.sound));
         EXPECT_EQ(sim_->Commands(), c.commands) << c.sound;
     }
 
@@ -71,7 +71,7 @@ TEST_F(Protocol, SoundsSendEachToneAndWaitForItsReply)
     // the first tone is written twice before the second is sent.
     sim_->ClearLog();
     sim_->RefuseNext(1);
-    PlaySound(2);
+    PlaySound(Sound::Caution);
     EXPECT_EQ(sim_->Commands(), QStringList({"S885E", "S885E", "S8862"}));
 }
 

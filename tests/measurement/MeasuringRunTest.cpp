@@ -55,11 +55,12 @@ TEST(RingDeviationTest, PopulationFormAndColours)
         alternating[i] = i % 2 ? 1000 - 20 : 1000 + 20;
     EXPECT_DOUBLE_EQ(RingDeviation(alternating), 20.0);
 
-    EXPECT_EQ(QualityColourOf(0), QualityColour::Green);
-    EXPECT_EQ(QualityColourOf(20), QualityColour::Green);
-    EXPECT_EQ(QualityColourOf(20.01), QualityColour::Yellow);
-    EXPECT_EQ(QualityColourOf(40), QualityColour::Yellow);
-    EXPECT_EQ(QualityColourOf(40.5), QualityColour::Red);
+    // Quality 100 - sigma: sigma up to 20 good, up to 40 fair.
+    EXPECT_EQ(QualityBand(100 - 0.0), Band::Good);
+    EXPECT_EQ(QualityBand(100 - 20.0), Band::Good);
+    EXPECT_EQ(QualityBand(100 - 20.01), Band::Fair);
+    EXPECT_EQ(QualityBand(100 - 40.0), Band::Fair);
+    EXPECT_EQ(QualityBand(100 - 40.5), Band::Poor);
 }
 
 TEST_F(Run, VisitsDisplayOrderAndStoresByPointIndex)

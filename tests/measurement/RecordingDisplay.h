@@ -16,7 +16,7 @@ public:
     QStringList Events;
     std::function<void(const QString& event)> OnEvent;
     QList<std::pair<quint32, double>> Trend;
-    std::pair<double, QualityColour> LastQuality{0.0, QualityColour::Green};
+    std::pair<double, Band> LastQuality{0.0, Band::Good};
     int LastProgress = 0;
     int Readings = 0;
 
@@ -38,7 +38,7 @@ public:
         Fire(QStringLiteral("progress %1").arg(percent));
     }
     void ShowSampleCount(int) override {}
-    void ShowQuality(double quality, QualityColour colour) override { LastQuality = {quality, colour}; }
+    void ShowQuality(double quality, Band band) override { LastQuality = {quality, band}; }
     void ClearTrend() override
     {
         Trend.clear();

@@ -1,20 +1,13 @@
 #pragma once
 
-#include "shell/MeridianModel.h"
+#include "shell/Bands.h"
 
 #include <QColor>
-
-#include <cstdlib>
 
 namespace qern {
 
 // The state colour of a class (of a point, a side or an element): 0 normal,
 // 1 or -1 tolerable, further out poor.
-inline QColor ClassColour(int classValue)
-{
-    if (classValue == 0)
-        return ColorNormal;
-    return std::abs(classValue) == 1 ? ColorTolerable : ColorPoor;
-}
+inline QColor ClassColour(int classValue) { return BandFillColour(ClassBand(classValue)); }
 
 } // namespace qern

@@ -2,6 +2,8 @@
 #include "DiagramText.h"
 #include "PieGeometry.h"
 
+#include "shell/Bands.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -27,45 +29,12 @@ const QColor Black(0, 0, 0);
 const QColor Blue(0, 0, 255);
 const QColor Navy(0, 0, 128);
 const QColor Maroon(128, 0, 0);
-const QColor GoodText(53, 210, 45);
-const QColor FairText(128, 128, 0);
-const QColor PoorText(255, 0, 0);
 const QColor PaperPoorFill(255, 111, 114);
-
-enum class Band { Good, Fair, Poor };
-
-// Scores are tenths, but their means carry binary noise (a mean shown as
-// "8.0" must not fall into the lower band).
-Band BandOf(double score)
-{
-    constexpr double noise = 1e-9;
-    return score >= 8.0 - noise ? Band::Good : score >= 7.0 - noise ? Band::Fair : Band::Poor;
-}
-
-QColor TextColour(double score)
-{
-    switch (BandOf(score)) {
-    case Band::Good:
-        return GoodText;
-    case Band::Fair:
-        return FairText;
-    case Band::Poor:
-        break;
-    }
-    return PoorText;
-}
 
 QColor FillColour(double score, const DiagramStyle& style)
 {
-    switch (BandOf(score)) {
-    case Band::Good:
-        return ColorNormal;
-    case Band::Fair:
-        return ColorTolerable;
-    case Band::Poor:
-        break;
-    }
-    return style.IsPaper() ? PaperPoorFill : ColorPoor;
+    const Band band = ScoreBand(score);
+    return band == Band::Poor && style.IsPaper() ? PaperPoorFill : BandFillColour(band);
 }
 
 void CentredText(QPainter& painter, double centreX, double top, const QString& text)
@@ -221,9 +190,9 @@ void DrawEciPie(QPainter& painter, const QRectF& frame, const DiagramInput& inpu
         leftSum += left;
         rightSum += right;
         painter.setFont(bold);
-        painter.setPen(style.Pen(TextColour(left)));
+        painter.setPen(style.Pen(BandTextColour(ScoreBand(left))));
         CentredText(painter, x, row(top + 10), Score(left));
-        painter.setPen(style.Pen(TextColour(right)));
+        painter.setPen(style.Pen(BandTextColour(ScoreBand(right))));
         CentredText(painter, x, row(top + 30), Score(right));
     }
 
@@ -238,12 +207,12 @@ void DrawEciPie(QPainter& painter, const QRectF& frame, const DiagramInput& inpu
     const double leftMean = leftSum / 12;
     const double rightMean = rightSum / 12;
     const double mean = (leftSum + rightSum) / 24;
-    painter.setPen(style.Pen(TextColour(leftMean)));
+    painter.setPen(style.Pen(BandTextColour(ScoreBand(leftMean))));
     CentredText(painter, column(4), row(160), Score(leftMean));
-    painter.setPen(style.Pen(TextColour(rightMean)));
+    painter.setPen(style.Pen(BandTextColour(ScoreBand(rightMean))));
     CentredText(painter, column(5), row(160), Score(rightMean));
     painter.setFont(largest);
-    painter.setPen(style.Pen(TextColour(mean)));
+    painter.setPen(style.Pen(BandTextColour(ScoreBand(mean))));
     CentredText(painter, column(7), row(160), Score(mean));
 
     painter.restore();

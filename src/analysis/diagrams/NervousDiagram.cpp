@@ -66,8 +66,8 @@ void DrawNervousDiagram(QPainter& painter, const QRectF& frame, const DiagramInp
     painter.setFont(style.Font(8));
 
     const PieFrame pie = pie_geometry::PieFrameOf(w, h, style);
-    // The window shows a HighGroup of 0 as 1.0; the radius needs a divisor.
-    const double high = r.HighGroup == 0 ? 1.0 : r.HighGroup;
+    // The result as shown (DisplayedResult): HighGroup is never 0.
+    const double high = r.HighGroup;
     const auto radius = [&](double v) { return std::max(0.0, (v + 3 * high / 14) / (high + 3 * high / 14)); };
 
     QString highLabel;

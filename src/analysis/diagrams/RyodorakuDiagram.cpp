@@ -65,11 +65,11 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
     painter.setFont(font);
     painter.setBrush(Qt::NoBrush);
 
-    // 1. Axis.
+    // Axis.
     painter.setPen(style.Pen(Qt::black, style.Offset(3, 0.3)));
     painter.drawLine(QPointF(x0, 0), QPointF(x0, h));
 
-    // 2. Body energy: a dotted blue line on the screen, a red one on paper.
+    // Body energy: a dotted blue line on the screen, a red one on paper.
     const double energyY = y(r.BodyEnergy);
     QRectF energyLabel;
     if (shown(energyY)) {
@@ -85,7 +85,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
         painter.setFont(font);
     }
 
-    // 3. Grid.
+    // Grid.
     const double oddTop = paper ? RoundEven(h / 17.0) : q / 12;
     const double evenTop = paper ? oddTop - style.Mm(2) : q / 16;
     for (int i = 1; i <= 24; ++i) {
@@ -102,7 +102,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
         painter.drawLine(QPointF(x, evenTop), QPointF(x, h));
     }
 
-    // 4. Scale.
+    // Scale.
     for (int i = 0; i <= 15; ++i) {
         const double ty = RoundEven(q - double(q) / 15 * i);
         painter.setPen(style.Pen(Qt::black, style.Offset(1, 0.2)));
@@ -118,7 +118,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
         TextAt(painter, box.left(), box.top(), text);
     }
 
-    // 5. Column labels.
+    // Column labels.
     const auto centred = [&](int s, double top, const QString& text) {
         // The width cut to whole pixels, then halved in whole pixels.
         TextAt(painter, xc(s) - int(TextWidth(painter, text)) / 2, top, text);
@@ -146,7 +146,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
     centred(4, sidesY, QStringLiteral("Hand"));
     centred(10, sidesY, QStringLiteral("Foot"));
 
-    // 6. Legend: inside the picture on the screen, one line above the frame on paper.
+    // Legend: inside the picture on the screen, one line above the frame on paper.
     // The three state colours print as one grey in monochrome, so there the
     // legend and the markers are hatched, or the legend would explain nothing.
     const QColor states[3] = {ColorNormal, ColorTolerable, ColorPoor};
@@ -175,7 +175,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
         TextAt(painter, text.x(), text.y(), names[n]);
     }
 
-    // 7. Limit lines.
+    // Limit lines.
     const struct {
         double Value;
         QColor Colour;
@@ -191,7 +191,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
         painter.drawLine(QPointF(x0, ly), QPointF(x0 + p, ly));
     }
 
-    // 8. Point markers, the left and right point of each slot side by side.
+    // Point markers, the left and right point of each slot side by side.
     const double top = style.Offset(5, 0.6);
     const double half = style.Offset(5, 0.6);
     const double inset = style.Offset(2, 0.3);
@@ -210,7 +210,7 @@ void DrawRyodoraku(QPainter& painter, const QRectF& frame, const DiagramInput& i
         painter.restore();
     }
 
-    // 9. Left/right arrows: towards the higher side.
+    // Left/right arrows: towards the higher side.
     const double shaftTop = style.Offset(22, 1);
     const double shaftBottom = style.Offset(40, 4);
     const double headBottom = style.Offset(38, 4);

@@ -1150,9 +1150,7 @@ void TZeany::ShowValues()
     const Patient& patient = state.CurrentPatient;
     const double now = ToDayCount(QDateTime::currentDateTime());
 
-    if (result_.HighGroup == 0)
-        result_.HighGroup = 1.0;
-    result_.MeridiansIndex = MeridiansIndexOf(result_);
+    result_ = DisplayedResult(result_);
 
     PatientNoText->setText(patient.Number);
     PatientNameText->setText(patient.Name);

@@ -41,9 +41,9 @@ namespace {
 
 constexpr int LiveRefreshMs = 20;
 
-const QColor QualityRed(255, 0, 0);
-const QColor QualityOlive(128, 128, 0);
-const QColor QualityGreen(53, 210, 45);
+// The live quality read-out shows the fair band brighter than the grid's olive,
+// on its dark background.
+QColor readoutColour(Band band) { return band == Band::Fair ? QColor(230, 200, 0) : BandTextColour(band); }
 
 QString readoutStyle(const QColor& text = QColor(140, 245, 140))
 {
@@ -376,7 +376,7 @@ void TZedec::BuildSelectors()
     const Choice choices[] = {
         {RzMenuButton7, {"Male", "Female"}, [this](int i) { SetSex(i == 0); }},
         {RzMenuButton2, {"NRM Potential", "Hi Potential"}, [this](int i) { SetPotential(i == 1); }},
-        {RzMenuButton1, {"Standard", "Single", "Mute"}, [this](int i) { SetSound(i == 0 ? 1 : i == 1 ? 2 : 0); }},
+        {RzMenuButton1, {"Standard", "Single", "Mute"}, [this](int i) { SetSound(i == 0 ? SoundModes::Standard : i == 1 ? SoundModes::Single : SoundModes::Mute); }},
         {RzMenuButton3, {"Picture", "Outline", "Combined"}, [this](int i) { SetPictureStyle(i + 1); }},
     };
     for (const Choice& c : choices)
@@ -461,7 +461,7 @@ void TZedec::RefreshGrid()
             if (raw > 0 || (!qualityView_ && raw != 0)) {
                 if (qualityView_) {
                     text = QString::asprintf("%3.1f", quality > 0 ? quality : 0.0);
-                    colour = quality < 60 ? QualityRed : quality < 80 ? QualityOlive : QualityGreen;
+                    colour = BandTextColour(QualityBand(quality));
                     sum += quality > 0 ? quality : 0.0;
                 } else {
                     text = QString::asprintf("%3.0f", raw);
@@ -509,12 +509,12 @@ void TZedec::ResetReadouts()
     ValueText->setText(QStringLiteral("0.0"));
     CompensatedText->setText(QStringLiteral("0.0"));
     QualityText->setText(QStringLiteral("0.0"));
-    QualityText->setStyleSheet(readoutStyle(QualityGreen));
+    QualityText->setStyleSheet(readoutStyle(BandTextColour(Band::Good)));
     RemainingText->setText(QStringLiteral("off"));
     SampleCountText->setText(QStringLiteral("0"));
     for (QProgressBar* b : {ProgressBar1, ValueBar, CompensatedBar, QualityBar})
         b->setValue(0);
-    setBarColour(QualityBar, QualityGreen);
+    setBarColour(QualityBar, BandTextColour(Band::Good));
     CountdownText->hide();
     PaintBox1->Reset(false);
 }
@@ -533,7 +533,8 @@ void TZedec::SetPotential(bool high)
 void TZedec::SetSound(int mode)
 {
     appState().Settings.SoundMode = mode;
-    RzMenuButton1->setText(mode == 0 ? QStringLiteral("Mute") : mode == 2 ? QStringLiteral("Single")
+    RzMenuButton1->setText(mode == SoundModes::Mute     ? QStringLiteral("Mute")
+                           : mode == SoundModes::Single ? QStringLiteral("Single")
                                                                           : QStringLiteral("Standard"));
 }
 
@@ -627,7 +628,7 @@ void TZedec::ManualButtonClick()
 {
     if (!OnlineGuard())
         return;
-    appState().ManualEntryMode = 3;
+    appState().ManualEntryMode = ManualMode::InHand;
     OpenPendingChild(PendingChild::Manual);
     SetPotential(appState().CurrentMeasurement.HighPotential);
     ValuesView(true);
@@ -650,16 +651,7 @@ void TZedec::ClearButtonClick()
 void TZedec::ClearValues()
 {
     AppState& state = appState();
-    Measurement& m = state.CurrentMeasurement;
-    m.StoredMeasurementKey = 0;
-    state.PointsMeasured = 0;
-    m.Memo.clear();
-    state.AnalysisPage = 0;
-    state.ChartGroup = 1;
-    state.ChartView.fill(1);
-    m.Raw.fill(0);
-    m.Compensated.fill(0);
-    m.Quality.fill(0);
+    state.ClearMeasurementValues();
     Patient& patient = state.CurrentPatient;
     patient.Number.clear();
     patient.Name.clear();
@@ -667,7 +659,6 @@ void TZedec::ClearValues()
     patient.Telephone.clear();
     patient.Male = true;
     patient.BirthDate = 0;
-    m.DateTime = 0;
     run_.SetMeasuredSomething(false);
     qualityView_ = false;
     RefreshGrid();
@@ -681,7 +672,7 @@ void TZedec::ClearValues()
     StopButton->setEnabled(false);
     ShowPatientBlock();
     SetSex(true);
-    SetPotential(m.HighPotential);
+    SetPotential(state.CurrentMeasurement.HighPotential);
 }
 
 void TZedec::QuitButtonClick() { close(); }
@@ -845,9 +836,9 @@ void TZedec::ShowSampleCount(int count)
     FlushLive(false);
 }
 
-void TZedec::ShowQuality(double quality, QualityColour colour)
+void TZedec::ShowQuality(double quality, Band band)
 {
-    live_.quality = {quality, colour};
+    live_.quality = {quality, band};
     FlushLive(false);
 }
 
@@ -912,14 +903,11 @@ void TZedec::FlushLive(bool force)
         live_.samples.reset();
     }
     if (live_.quality) {
-        const auto [quality, colour] = *live_.quality;
-        const QColor shade = colour == QualityColour::Green    ? QualityGreen
-                             : colour == QualityColour::Yellow ? QColor(230, 200, 0)
-                                                               : QualityRed;
+        const auto [quality, band] = *live_.quality;
         QualityText->setText(quality > 0 ? QString::asprintf("%5.1f", quality).trimmed() : QStringLiteral("0.0"));
-        QualityText->setStyleSheet(readoutStyle(shade));
+        QualityText->setStyleSheet(readoutStyle(readoutColour(band)));
         QualityBar->setValue(quality > 0 ? std::clamp(int(std::lround(quality)), 0, 100) : 0);
-        setBarColour(QualityBar, colour == QualityColour::Yellow ? QColor(255, 140, 0) : shade);
+        setBarColour(QualityBar, band == Band::Fair ? QColor(255, 140, 0) : readoutColour(band));
         live_.quality.reset();
     }
     if (live_.countdown) {

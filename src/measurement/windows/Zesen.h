@@ -74,7 +74,7 @@ private:
     void ShowReading(double microamps, double compensated) override;
     void ShowProgress(int percent, double remainingSeconds) override;
     void ShowSampleCount(int count) override;
-    void ShowQuality(double quality, QualityColour colour) override;
+    void ShowQuality(double quality, Band band) override;
     void ClearTrend() override;
     void AddTrendPoint(quint32 elapsedMs, double deviationMicroamps) override;
     void ShowPointResult(int position) override;
@@ -112,7 +112,7 @@ private:
         std::optional<std::pair<double, double>> reading;
         std::optional<std::pair<int, double>> progress;
         std::optional<int> samples;
-        std::optional<std::pair<double, QualityColour>> quality;
+        std::optional<std::pair<double, Band>> quality;
         std::optional<QString> countdown;
         bool trend = false;
     } live_;

@@ -172,7 +172,7 @@ void TZeEdit::FormShow()
     AppState& state = appState();
     state.NewPatientCreated = false;
     const QDateTime now = QDateTime::currentDateTime();
-    if (mode_ == 1) {
+    if (mode_ == EditorMode::EditFromRecall) {
         setWindowTitle(QStringLiteral("Edit Patient Record"));
         StatusBar1->setText(QStringLiteral("Edit patient's basic data. Please select \"Save\" to confirm."));
         const Patient p = PatientByKey(db_, patientKey_).value_or(Patient{});
@@ -264,7 +264,7 @@ bool TZeEdit::RefuseTakenNumber(const QString& number, qint64 exceptKey)
     const std::optional<PatientHolder> holder = OtherPatientWithNumber(db_, number, exceptKey);
     if (!holder)
         return false;
-    PlaySound(1);
+    PlaySound(Sound::Attention);
     ShowMessageBox(MessageKind::Caution, QStringLiteral("atient number is already taken and is named\r\n [ ") + holder->Name +
                           QStringLiteral(" ] ! \r\nPlease input a new number."));
     return true;
@@ -275,7 +275,7 @@ void TZeEdit::ToolButton1Click()
     const Patient p = Fields();
     if (p.Number.isEmpty())
         return;
-    if (mode_ == 1) {
+    if (mode_ == EditorMode::EditFromRecall) {
         const QString old = storedNumber_.trimmed();
         // Only another patient can hold the number: changing the letter case
         // of one's own number is allowed.

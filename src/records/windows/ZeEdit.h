@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/AppState.h"
 #include "shell/Measurement.h"
 
 #include <QDateTime>
@@ -16,15 +17,15 @@ class QToolButton;
 
 namespace qern {
 
-// The patient editor. PatientEditorMode says what it does: 1 edits the
-// patient row `patientKey`, 2 (recall window) and 3 (save window) add a
+// The patient editor. PatientEditorMode says what it does: EditFromRecall
+// edits the patient row `patientKey`; NewFromRecall and NewFromSave add a
 // patient and report it through NewPatientCreated.
 class TZeEdit : public QDialog {
     Q_OBJECT
 public:
     TZeEdit(QSqlDatabase db, qint64 patientKey, QWidget* parent = nullptr);
 
-    int Mode() const { return mode_; }
+    EditorMode Mode() const { return mode_; }
     // The row written by "Save" (the edited or the new patient), 0 when none.
     qint64 SavedKey() const { return savedKey_; }
 
@@ -47,7 +48,7 @@ private:
 
     QSqlDatabase db_;
     qint64 patientKey_;
-    int mode_;
+    EditorMode mode_;
     qint64 savedKey_ = 0;
     QString storedNumber_;      // mode 1: the number as stored when the window opened
     QDateTime initialTime_;     // the picker's time when it opened without a birth date

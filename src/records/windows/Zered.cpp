@@ -308,9 +308,7 @@ void TZered::RecallMeasurement()
     for (int k = 1; k <= PointCount; ++k)
         measurement->Compensated[k] = Compensate(k, measurement->Raw[k]);
     state.CurrentMeasurement = *measurement; // its StoredMeasurementKey is the row's MKEY
-    state.AnalysisPage = 0;
-    state.ChartGroup = 1;
-    state.ChartView.fill(1);
+    state.ResetAnalysisView();
     state.PointsMeasured = 0;
     accept();
 }
@@ -323,7 +321,7 @@ void TZered::ToolButton3Click()
     const qint64 key = patients_->CurrentKey();
     if (key == 0)
         return;
-    appState().PatientEditorMode = 1;
+    appState().PatientEditorMode = EditorMode::EditFromRecall;
     SetMode(QStringLiteral("[Edit Mode]"));
     {
         TZeEdit editor(db_, key, this);
@@ -340,7 +338,7 @@ void TZered::ToolButton3Click()
 void TZered::ToolButton2Click()
 {
     AppState& state = appState();
-    state.PatientEditorMode = 2;
+    state.PatientEditorMode = EditorMode::NewFromRecall;
     SetMode(QStringLiteral("[Append Mode]"));
     const qint64 remembered = patients_->CurrentKey();
     qint64 created = 0;
@@ -362,7 +360,7 @@ void TZered::ToolButton2Click()
 
 void TZered::ToolButton4Click()
 {
-    PlaySound(1);
+    PlaySound(Sound::Attention);
     if (focus_ == Focus::Patients && patients_->Count() > 0) {
         DBAdvGrid1Enter();
         const int row = patients_->CurrentRow();
@@ -392,12 +390,12 @@ void TZered::ToolButton4Click()
 // ---------------------------------------------------------------------------
 // Measurements
 
-void TZered::ToolButton5Click() { OpenManualEntry(2); }
-void TZered::ToolButton6Click() { OpenManualEntry(1); }
+void TZered::ToolButton5Click() { OpenManualEntry(ManualMode::NewStored); }
+void TZered::ToolButton6Click() { OpenManualEntry(ManualMode::EditStored); }
 
 bool TZered::OpenManualEntryWindow(const ManualEntryTarget&) { return false; }
 
-void TZered::OpenManualEntry(int mode)
+void TZered::OpenManualEntry(ManualMode mode)
 {
     AppState& state = appState();
     state.ManualEntryMode = mode;
@@ -408,7 +406,7 @@ void TZered::OpenManualEntry(int mode)
     ManualEntryTarget target;
     target.PatientNumber = patient->Number.trimmed();
     target.PatientKey = patientKey;
-    target.MeasurementKey = mode == 1 ? measurements_->CurrentKey() : 0;
+    target.MeasurementKey = mode == ManualMode::EditStored ? measurements_->CurrentKey() : 0;
     hide();
     const bool opened = OpenManualEntryWindow(target);
     show();
@@ -428,7 +426,7 @@ void TZered::OpenManualEntry(int mode)
 
 void TZered::ToolButton7Click()
 {
-    PlaySound(1);
+    PlaySound(Sound::Attention);
     const std::optional<Patient> patient = patients_->CurrentPatient();
     if (!patient) {
         ShowCounts();

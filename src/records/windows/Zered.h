@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/AppState.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -15,11 +17,12 @@ class QWidget;
 namespace qern {
 
 // What the manual entry window works on when the recall window opens it
-// (ManualEntryMode 1: the measurement; 2: a new measurement of the patient).
+// (ManualMode::EditStored: the measurement; NewStored: a new measurement of
+// the patient).
 struct ManualEntryTarget {
     QString PatientNumber; // trimmed
     qint64 PatientKey = 0; // MKEY of the ZeCust row
-    qint64 MeasurementKey = 0; // MKEY of the ZeData row in mode 1, else 0
+    qint64 MeasurementKey = 0; // MKEY of the ZeData row for EditStored, else 0
 };
 
 class TMeasurementList;
@@ -75,7 +78,7 @@ private:
     void FillDetailGrid();
     void ShowMemos();
     void RecallMeasurement();
-    void OpenManualEntry(int mode);
+    void OpenManualEntry(ManualMode mode);
     void SetMode(const QString& mode);
     void SetDetailWidths();
 

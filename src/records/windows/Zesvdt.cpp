@@ -227,7 +227,7 @@ void TZesvdt::reject()
 void TZesvdt::ToolButton1Click()
 {
     AppState& state = appState();
-    state.PatientEditorMode = 3;
+    state.PatientEditorMode = EditorMode::NewFromSave;
     const qint64 remembered = list_->CurrentKey();
     qint64 created = 0;
     {
@@ -241,7 +241,7 @@ void TZesvdt::ToolButton1Click()
             copyPatientFields(appState().SaveSelection, *p);
         selectionKey_ = created;
         ShowSelection();
-        PlaySound(1);
+        PlaySound(Sound::Attention);
         list_->Reread();
         list_->PositionOnKey(created, false);
         ShowCount();

@@ -290,13 +290,10 @@ void TZeForm::FormCreate()
     SetToolbarEnabled(false);
     SetMenusVisible(false);
 
-    state.CurrentMeasurement.Memo.clear();
+    state.ResetCurrentRecords();
+    state.ResetAnalysisView();
     state.FirstActivation = true;
     state.PatientSortKey = 1;
-    state.CurrentMeasurement.StoredMeasurementKey = 0;
-    state.CurrentMeasurement.HighPotential = false;
-    state.ChartGroup = 1;
-    state.ChartView.fill(1);
     state.BarStatusColouring = true;
 
     tray_.SetOnline(false);
@@ -316,8 +313,6 @@ void TZeForm::FormCreate()
                                   settings.Error);
 
     UserCaptionLabel->setText(state.Settings.UserCaption);
-    state.AnalysisPage = 0;
-    state.ResetCurrentRecords();
 }
 
 void TZeForm::SetToolbarEnabled(bool enabled)
@@ -473,7 +468,7 @@ bool TZeForm::eventFilter(QObject* watched, QEvent* event)
 void TZeForm::closeEvent(QCloseEvent* event)
 {
     if (appState().InstrumentOnline) {
-        PlaySound(2);
+        PlaySound(Sound::Caution);
         if (!ShowMessageBox(MessageKind::CautionQuestion,
                             QStringLiteral("Are you sure you want to exit ") + Product().ProductShortName)) {
             SetToolbarEnabled(true);

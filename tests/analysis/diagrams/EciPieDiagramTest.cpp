@@ -1,5 +1,6 @@
 #include "DiagramTestSupport.h"
 
+#include "analysis/AnalysisDisplay.h"
 #include "analysis/diagrams/Diagrams.h"
 #include "shell/MeridianModel.h"
 
@@ -188,6 +189,33 @@ TEST(EciPieDiagram, ScoreBandsOfSectorsAndTexts)
         EXPECT_EQ(c.At(c.Along(k.slot, 0.3)), k.fill);
         ExpectTextColour(c.Image, Cell(k.slot, true), k.leftText);
         ExpectTextColour(c.Image, Cell(k.slot, false), k.rightText);
+    }
+}
+
+// The index table of the analysis window and the pie colour a slot by the
+// same band: a slot mean of 7.95, shown as "8.0" in the table, is fair in both.
+TEST(EciPieDiagram, TheIndexTableAndThePieAgreeOnASlotMean)
+{
+    struct Case {
+        double left;
+        double right;
+        QColor fill;
+        QColor text;
+    };
+    const Case cases[] = {
+        {7.9, 8.0, ColorTolerable, OliveText}, // 7.95
+        {7.9, 8.1, ColorNormal, GreenText},    // 8.0
+        {6.9, 7.0, ColorPoor, RedText},        // 6.95
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.left << " " << k.right);
+        AnalysisResult r = Scores(10);
+        SetSlot(r, 2, k.left, k.right);
+        Canvas c = ScreenCanvas();
+        Draw(c, r);
+        EXPECT_EQ(c.At(c.Along(2, 0.3)), k.fill);
+        const IndexRow row = IndexTableRows(r)[1]; // slot 2
+        EXPECT_EQ(IndexCell(row.Scores[2]).Colour, k.text);
     }
 }
 

@@ -348,7 +348,7 @@ TEST_F(MeasurementWindow, ManualAndCompareAskForTheirWindowsOnLine)
         appState().CurrentMeasurement.Raw[p] = 50;
     Open();
     Click("ManualButton");
-    EXPECT_EQ(appState().ManualEntryMode, 3);
+    EXPECT_EQ(appState().ManualEntryMode, ManualMode::InHand);
     Click("CompareButton");
     EXPECT_EQ(window_->Pending, (QList<TZedec::PendingChild>{TZedec::PendingChild::Manual,
                                                              TZedec::PendingChild::Compare}));

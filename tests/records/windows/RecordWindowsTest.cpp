@@ -206,7 +206,7 @@ TEST_F(SaveWindow, ANewPatientIsAskedForAndThenSelected)
         const QString number = yes ? QStringLiteral("  N-2 ") : QStringLiteral("N-1");
         WhenModal<TZeEdit>([&](TZeEdit& editor) {
             EXPECT_EQ(editor.windowTitle(), QStringLiteral("Add New Patient"));
-            EXPECT_EQ(appState().PatientEditorMode, 3);
+            EXPECT_EQ(appState().PatientEditorMode, EditorMode::NewFromSave);
             Find<QLineEdit>(&editor, "Edit1")->setText(number);
             Find<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("New ") + number.trimmed());
             Click(&editor, "ToolButton1");
@@ -310,7 +310,7 @@ TEST_F(PatientEditor, ATakenNumberIsRefusedWithTheOtherPatientsName)
     AddPatient("B-2", "  Bert  ");
     AddMeasurement("A-1", Day(2020, 1, 1), 30);
     ScriptedMessages messages;
-    appState().PatientEditorMode = 1;
+    appState().PatientEditorMode = EditorMode::EditFromRecall;
     TZeEdit editor(db_, ann);
     Show(editor);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Patient Record"));
@@ -341,7 +341,7 @@ TEST_F(PatientEditor, NewPatientsAreTrimmedAndUnique)
     AddPatient("A-1", "Ann");
     appState().CurrentPatient.Male = false;
     ScriptedMessages messages;
-    appState().PatientEditorMode = 2;
+    appState().PatientEditorMode = EditorMode::NewFromRecall;
     TZeEdit editor(db_, 0);
     Show(editor);
     EXPECT_EQ(Find<QLabel>(&editor, "StatusBar1")->text(), QStringLiteral("Number and gender are required."));
@@ -374,7 +374,7 @@ TEST_F(PatientEditor, NewPatientsAreTrimmedAndUnique)
 TEST_F(PatientEditor, EnterThroughTheBirthDate)
 {
     for (const bool changeDate : {false, true}) {
-        appState().PatientEditorMode = 2;
+        appState().PatientEditorMode = EditorMode::NewFromRecall;
         TZeEdit editor(db_, 0);
         Show(editor);
         auto* number = Find<QLineEdit>(&editor, "Edit1");
@@ -405,7 +405,7 @@ TEST_F(PatientEditor, EnterThroughTheBirthDate)
 TEST_F(PatientEditor, ExitDiscardsWhatWasTyped)
 {
     const qint64 ann = AddPatient("A-1", "Ann", false, Day(1960, 2, 3), 0, QStringLiteral("old\r\nnotes"));
-    appState().PatientEditorMode = 1;
+    appState().PatientEditorMode = EditorMode::EditFromRecall;
     {
         TZeEdit editor(db_, ann);
         Show(editor);
@@ -438,7 +438,7 @@ TEST_F(PatientEditor, RenumberingIsOneTransaction)
                              "'moving refused'); END"),
               db_);
     ScriptedMessages messages;
-    appState().PatientEditorMode = 1;
+    appState().PatientEditorMode = EditorMode::EditFromRecall;
     TZeEdit editor(db_, ann);
     Show(editor);
     Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("Z-9"));
@@ -683,7 +683,7 @@ TEST_F(RecallWindow, EditingAndAddingPatientsFollowTheRow)
 
     // Renumbering through "Edit Pat.": the measurements move, the list follows.
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
-        EXPECT_EQ(appState().PatientEditorMode, 1);
+        EXPECT_EQ(appState().PatientEditorMode, EditorMode::EditFromRecall);
         EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(), QStringLiteral("[Edit Mode]"));
         Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("  Z-9 "));
         Click(&editor, "ToolButton1");
@@ -708,7 +708,7 @@ TEST_F(RecallWindow, EditingAndAddingPatientsFollowTheRow)
 
     // "New Pat.": the new patient is selected with its (no) measurements.
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
-        EXPECT_EQ(appState().PatientEditorMode, 2);
+        EXPECT_EQ(appState().PatientEditorMode, EditorMode::NewFromRecall);
         Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("C-3"));
         Click(&editor, "ToolButton1");
     });
@@ -762,7 +762,7 @@ class RecallWithManualEntry : public TZered {
 public:
     std::function<void(const ManualEntryTarget&)> Entry;
     QList<ManualEntryTarget> Targets;
-    QList<int> Modes;
+    QList<ManualMode> Modes;
     bool HiddenDuring = false;
 
 protected:
@@ -800,7 +800,7 @@ TEST_F(RecallWindow, ManualEntryOpensOverTheHiddenWindowAndTheListsFollow)
     ASSERT_EQ(window.Targets.size(), 1);
     EXPECT_TRUE(window.HiddenDuring);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Modes[0], 1);
+    EXPECT_EQ(window.Modes[0], ManualMode::EditStored);
     EXPECT_EQ(window.Targets[0].PatientNumber, QStringLiteral("A-1"));
     EXPECT_EQ(window.Targets[0].PatientKey, ann);
     EXPECT_EQ(window.Targets[0].MeasurementKey, measured);
@@ -809,7 +809,7 @@ TEST_F(RecallWindow, ManualEntryOpensOverTheHiddenWindowAndTheListsFollow)
     EXPECT_EQ(window.LastFocus(), TZered::Focus::Measurements);
 
     Click(&window, "ToolButton5");
-    EXPECT_EQ(window.Modes[1], 2);
+    EXPECT_EQ(window.Modes[1], ManualMode::NewStored);
     EXPECT_EQ(window.Targets[1].MeasurementKey, 0);
 }
 
