@@ -1,6 +1,6 @@
 #include "Zesen.h"
 
-#include "TrendGraph.h"
+#include "LiveReadouts.h"
 
 #include "analysis/windows/Zeana.h"
 #include "instrument/Registers.h"
@@ -14,7 +14,6 @@
 #include "shell/MeridianModel.h"
 #include "shell/ProductTexts.h"
 #include "shell/Settings.h"
-#include "shell/windows/Led.h"
 #include "shell/windows/Modal.h"
 
 #include <QCloseEvent>
@@ -25,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -39,30 +37,6 @@ namespace qern {
 
 namespace {
 
-constexpr int LiveRefreshMs = 20;
-
-// The live quality read-out shows the fair band brighter than the grid's olive,
-// on its dark background.
-QColor readoutColour(Band band) { return band == Band::Fair ? QColor(230, 200, 0) : BandTextColour(band); }
-
-QString readoutStyle(const QColor& text = QColor(140, 245, 140))
-{
-    return QStringLiteral("QLabel { background: #0f1d2b; color: %1; padding: 1px 6px;"
-                          " font-family: 'DejaVu Sans Mono'; font-size: 14px; }")
-        .arg(text.name());
-}
-
-QLabel* readout(const QString& name, QWidget* parent, int minimumWidth = 70)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumWidth(minimumWidth);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setStyleSheet(readoutStyle());
-    return label;
-}
-
 QLabel* field(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -70,22 +44,6 @@ QLabel* field(const QString& name, QWidget* parent)
     label->setMinimumWidth(110);
     label->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; }"));
     return label;
-}
-
-QProgressBar* bar(const QString& name, QWidget* parent)
-{
-    auto* b = new QProgressBar(parent);
-    b->setObjectName(name);
-    b->setRange(0, 100);
-    b->setValue(0);
-    b->setTextVisible(false);
-    b->setFixedHeight(12);
-    return b;
-}
-
-void setBarColour(QProgressBar* b, const QColor& colour)
-{
-    b->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(colour.name()));
 }
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
@@ -127,7 +85,7 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     RzToolButton1->setText(QStringLiteral("Values / Quality"));
     RzToolButton1->setToolTip(QStringLiteral("Switch between the values and their quality scores"));
     connect(RzToolButton1, &QToolButton::clicked, this, &TZedec::RzToolButton1Click);
-    AvgText = readout(QStringLiteral("AvgText"), this);
+    AvgText = ReadoutLabel(QStringLiteral("AvgText"), this);
     BuildGrid();
 
     // Point guide.
@@ -163,49 +121,7 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     guide->addStretch();
 
     // Live read-outs and trend.
-    ProgressBar1 = bar(QStringLiteral("ProgressBar1"), this);
-    RemainingText = readout(QStringLiteral("RemainingText"), this);
-    ValueText = readout(QStringLiteral("ValueText"), this);
-    ValueBar = bar(QStringLiteral("ValueBar"), this);
-    CompensatedText = readout(QStringLiteral("CompensatedText"), this);
-    CompensatedBar = bar(QStringLiteral("CompensatedBar"), this);
-    QualityText = readout(QStringLiteral("QualityText"), this);
-    QualityBar = bar(QStringLiteral("QualityBar"), this);
-    SampleCountText = readout(QStringLiteral("SampleCountText"), this);
-    CountdownText = new QLabel(this);
-    CountdownText->setObjectName(QStringLiteral("CountdownText"));
-    CountdownText->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-size: 16px; font-weight: bold; }"));
-    CountdownText->hide();
-    StatusLed = new TLed(this, TLed::Green);
-    StatusLed->setObjectName(QStringLiteral("StatusLed"));
-    StatusLed->setFixedSize(26, 26);
-    setBarColour(ValueBar, QColor(40, 120, 220));
-    setBarColour(CompensatedBar, QColor(120, 80, 200));
-
-    auto* live = new QGridLayout;
-    int row = 0;
-    const auto addLive = [&](const QString& caption, QWidget* value, QWidget* barWidget) {
-        live->addWidget(new QLabel(caption, this), row, 0);
-        live->addWidget(value, row, 1);
-        if (barWidget)
-            live->addWidget(barWidget, row, 2);
-        ++row;
-    };
-    addLive(QStringLiteral("Progress:"), RemainingText, ProgressBar1);
-    addLive(QStringLiteral("Meridian Value:"), ValueText, ValueBar);
-    addLive(QStringLiteral("Compensated Value:"), CompensatedText, CompensatedBar);
-    addLive(QStringLiteral("Value Quality:"), QualityText, QualityBar);
-    addLive(QStringLiteral("Sampling Rate:"), SampleCountText, nullptr);
-    auto* lampRow = new QHBoxLayout;
-    lampRow->addWidget(StatusLed);
-    lampRow->addWidget(CountdownText);
-    lampRow->addStretch();
-    live->addLayout(lampRow, row, 2);
-    live->setColumnStretch(2, 1);
-    PaintBox1 = new TTrendGraph(this);
-    auto* middle = new QVBoxLayout;
-    middle->addLayout(live);
-    middle->addWidget(PaintBox1, 1);
+    Live = new TLiveReadouts(this);
 
     // Patient block, measurement time, selectors.
     PatientNoText = field(QStringLiteral("PatientNoText"), this);
@@ -229,7 +145,7 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     RzTrackBar1 = new QSlider(Qt::Horizontal, this);
     RzTrackBar1->setObjectName(QStringLiteral("RzTrackBar1"));
     RzTrackBar1->setRange(1, 50);
-    auto* sensitivityText = readout(QStringLiteral("SensitivityText"), this, 50);
+    auto* sensitivityText = ReadoutLabel(QStringLiteral("SensitivityText"), this, 50);
     connect(UpDown1, qOverload<int>(&QSpinBox::valueChanged), this, &TZedec::SetSensitivityPosition);
     connect(RzTrackBar1, &QSlider::valueChanged, this, &TZedec::SetSensitivityPosition);
     connect(UpDown1, qOverload<int>(&QSpinBox::valueChanged), sensitivityText,
@@ -306,7 +222,7 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
 
     auto* body = new QHBoxLayout;
     body->addLayout(guide);
-    body->addLayout(middle, 1);
+    body->addWidget(Live, 1);
     body->addLayout(right);
 
     auto* layout = new QVBoxLayout(this);
@@ -325,7 +241,6 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     SetPotential(appState().CurrentMeasurement.HighPotential);
     SetPictureStyle(settings.PictureStyle);
     SetSound(settings.SoundMode);
-    liveClock_.start();
 }
 
 TZedec::~TZedec() = default;
@@ -424,7 +339,7 @@ void TZedec::FormShow()
 
     ShowPatientBlock();
     ClearPointGuide();
-    ResetReadouts();
+    Live->Reset();
 }
 
 void TZedec::ShowPatientBlock()
@@ -501,22 +416,6 @@ void TZedec::ClearPointGuide()
     LocationText->clear();
     MeridianNameText->clear();
     PointNameText->clear();
-}
-
-void TZedec::ResetReadouts()
-{
-    live_ = Live{};
-    ValueText->setText(QStringLiteral("0.0"));
-    CompensatedText->setText(QStringLiteral("0.0"));
-    QualityText->setText(QStringLiteral("0.0"));
-    QualityText->setStyleSheet(readoutStyle(BandTextColour(Band::Good)));
-    RemainingText->setText(QStringLiteral("off"));
-    SampleCountText->setText(QStringLiteral("0"));
-    for (QProgressBar* b : {ProgressBar1, ValueBar, CompensatedBar, QualityBar})
-        b->setValue(0);
-    setBarColour(QualityBar, BandTextColour(Band::Good));
-    CountdownText->hide();
-    PaintBox1->Reset(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -739,18 +638,17 @@ void TZedec::RunStarted()
                            StartButton, RecallButton})
         b->setEnabled(false);
     StopButton->setEnabled(true);
-    PaintBox1->Reset(true);
+    Live->StartTrend();
 }
 
 void TZedec::RunEnded(bool allPointsMeasured, bool measuredSomething)
 {
-    FlushLive(true);
+    Live->Flush(true);
     Image1->clear();
     PictureLabel1->hide();
     PictureLabel2->hide();
     RzToolButton1->setEnabled(true);
-    StatusLed->SetBlinking(0);
-    StatusLed->SetOn(false);
+    Live->LampOut();
     AdvStringGrid1->clearSelection();
     AdvStringGrid1->setEnabled(false);
     StatusBar1->clear();
@@ -763,7 +661,7 @@ void TZedec::RunEnded(bool allPointsMeasured, bool measuredSomething)
     RzMenuButton2->setEnabled(true);
     StopButton->setEnabled(false);
     ClearPointGuide();
-    ResetReadouts();
+    Live->Reset();
 }
 
 void TZedec::ShowPointGuide(int position)
@@ -802,62 +700,22 @@ void TZedec::ShowAverage(double average) { AvgText->setText(qern::average(averag
 
 void TZedec::ShowStatusText(const QString& text) { StatusBar1->setText(text); }
 
-void TZedec::ShowStatusLamp(Lamp lamp, int blinkMs)
-{
-    StatusLed->SetColour(lamp == Lamp::Red ? TLed::Red : TLed::Green);
-    StatusLed->SetOn(lamp != Lamp::Off);
-    StatusLed->SetBlinking(lamp == Lamp::Off ? 0 : blinkMs);
-}
-
-void TZedec::ResetLiveDisplays(double totalSeconds)
-{
-    live_ = Live{};
-    ProgressBar1->setValue(0);
-    SampleCountText->setText(QStringLiteral("0"));
-    RemainingText->setText(QString::asprintf("%5.1f", totalSeconds).trimmed());
-    CountdownText->hide();
-}
-
-void TZedec::ShowReading(double microamps, double compensated)
-{
-    live_.reading = {microamps, compensated};
-    FlushLive(false);
-}
-
-void TZedec::ShowProgress(int percent, double remainingSeconds)
-{
-    live_.progress = {percent, remainingSeconds};
-    FlushLive(percent >= 100);
-}
-
-void TZedec::ShowSampleCount(int count)
-{
-    live_.samples = count;
-    FlushLive(false);
-}
-
-void TZedec::ShowQuality(double quality, Band band)
-{
-    live_.quality = {quality, band};
-    FlushLive(false);
-}
-
-void TZedec::ClearTrend()
-{
-    PaintBox1->Reset(true);
-    live_.trend = false;
-}
+void TZedec::ShowStatusLamp(Lamp lamp, int blinkMs) { Live->ShowLamp(lamp, blinkMs); }
+void TZedec::ResetLiveDisplays(double totalSeconds) { Live->ResetForPoint(totalSeconds); }
+void TZedec::ShowReading(double microamps, double compensated) { Live->ShowReading(microamps, compensated); }
+void TZedec::ShowProgress(int percent, double remainingSeconds) { Live->ShowProgress(percent, remainingSeconds); }
+void TZedec::ShowSampleCount(int count) { Live->ShowSampleCount(count); }
+void TZedec::ShowQuality(double quality, Band band) { Live->ShowQuality(quality, band); }
+void TZedec::ClearTrend() { Live->ClearTrend(); }
 
 void TZedec::AddTrendPoint(quint32 elapsedMs, double deviationMicroamps)
 {
-    PaintBox1->AddPoint(elapsedMs, deviationMicroamps);
-    live_.trend = true;
-    FlushLive(false);
+    Live->AddTrendPoint(elapsedMs, deviationMicroamps);
 }
 
 void TZedec::ShowPointResult(int position)
 {
-    FlushLive(true);
+    Live->Flush(true);
     const int point = PositionToPoint(position);
     for (int slot = 1; slot <= MeridianCount; ++slot)
         for (Side side : {Side::Left, Side::Right})
@@ -867,58 +725,8 @@ void TZedec::ShowPointResult(int position)
     ShowMeasuredAt();
 }
 
-void TZedec::ShowCountdown(const QString& text)
-{
-    if (text.isEmpty()) {
-        live_.countdown.reset();
-        CountdownText->hide();
-        return;
-    }
-    live_.countdown = text;
-    FlushLive(text == QLatin1String("0.0 Sec"));
-}
+void TZedec::ShowCountdown(const QString& text) { Live->ShowCountdown(text); }
 
 void TZedec::SetGridEnabled(bool enabled) { AdvStringGrid1->setEnabled(enabled); }
-
-void TZedec::FlushLive(bool force)
-{
-    if (!force && liveClock_.elapsed() < LiveRefreshMs)
-        return;
-    liveClock_.restart();
-    if (live_.reading) {
-        const auto [value, compensated] = *live_.reading;
-        ValueText->setText(QString::asprintf("%5.1f", value).trimmed());
-        CompensatedText->setText(QString::asprintf("%5.1f", compensated).trimmed());
-        ValueBar->setValue(std::clamp(int(value / 200 * 100), 0, 100));
-        CompensatedBar->setValue(std::clamp(int(compensated / 200 * 100), 0, 100));
-        live_.reading.reset();
-    }
-    if (live_.progress) {
-        ProgressBar1->setValue(std::clamp(live_.progress->first, 0, 100));
-        RemainingText->setText(QString::asprintf("%5.1f", live_.progress->second).trimmed());
-        live_.progress.reset();
-    }
-    if (live_.samples) {
-        SampleCountText->setText(QString::number(*live_.samples));
-        live_.samples.reset();
-    }
-    if (live_.quality) {
-        const auto [quality, band] = *live_.quality;
-        QualityText->setText(quality > 0 ? QString::asprintf("%5.1f", quality).trimmed() : QStringLiteral("0.0"));
-        QualityText->setStyleSheet(readoutStyle(readoutColour(band)));
-        QualityBar->setValue(quality > 0 ? std::clamp(int(std::lround(quality)), 0, 100) : 0);
-        setBarColour(QualityBar, band == Band::Fair ? QColor(255, 140, 0) : readoutColour(band));
-        live_.quality.reset();
-    }
-    if (live_.countdown) {
-        CountdownText->setText(*live_.countdown);
-        CountdownText->show();
-        live_.countdown.reset();
-    }
-    if (live_.trend) {
-        PaintBox1->Flush();
-        live_.trend = false;
-    }
-}
 
 } // namespace qern

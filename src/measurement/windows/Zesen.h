@@ -3,13 +3,8 @@
 #include "measurement/MeasuringRun.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-
-#include <functional>
-#include <optional>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -18,8 +13,7 @@ class QToolButton;
 
 namespace qern {
 
-class TLed;
-class TTrendGraph;
+class TLiveReadouts;
 
 // The measurement window: the 24 values (or their quality) of the current
 // measurement, the point guide, the live read-outs and trend of the point
@@ -94,29 +88,15 @@ private:
     void SetSensitivityPosition(int position);
     void ClearValues();
     void ClearPointGuide();
-    void ResetReadouts();
     void EnableIdleButtons();
     bool OnlineGuard();
     // Hides this window while `child` is open modally, then shows it again.
     void OpenChild(QDialog& child);
     void GridCellClicked(int row, int column);
-    // Fast read-outs are drawn at most every 20 ms: a fast instrument must not
-    // wait for the screen.
-    void FlushLive(bool force);
 
     MeasuringRun run_;
     bool qualityView_ = false;
     int guidePosition_ = 0; // position shown in the point guide, 0 for none
-
-    struct Live {
-        std::optional<std::pair<double, double>> reading;
-        std::optional<std::pair<int, double>> progress;
-        std::optional<int> samples;
-        std::optional<std::pair<double, Band>> quality;
-        std::optional<QString> countdown;
-        bool trend = false;
-    } live_;
-    QElapsedTimer liveClock_;
 
     QTableWidget* AdvStringGrid1;
     QLabel* StaticText25;
@@ -128,18 +108,6 @@ private:
     QLabel* LocationText;
     QLabel* MeridianNameText;
     QLabel* PointNameText;
-    QProgressBar* ProgressBar1;
-    QLabel* RemainingText;
-    QLabel* ValueText;
-    QProgressBar* ValueBar;
-    QLabel* CompensatedText;
-    QProgressBar* CompensatedBar;
-    QLabel* QualityText;
-    QProgressBar* QualityBar;
-    QLabel* SampleCountText;
-    QLabel* CountdownText;
-    TLed* StatusLed;
-    TTrendGraph* PaintBox1;
     QLabel* PatientNoText;
     QLabel* PatientNameText;
     QLabel* PatientTelText;
@@ -163,6 +131,7 @@ private:
     QPushButton* CompareButton;
     QPushButton* ClearButton;
     QPushButton* QuitButton;
+    TLiveReadouts* Live;
     QLabel* StatusBar1;
 };
 
