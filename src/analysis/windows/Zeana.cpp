@@ -1,5 +1,8 @@
 #include "Zeana.h"
 
+#include "NotesPage.h"
+#include "PageParts.h"
+#include "PrintPage.h"
 #include "analysis/AnalysisDisplay.h"
 #include "analysis/FindingTexts.h"
 #include "records/ReferenceStore.h"
@@ -17,13 +20,10 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,6 +50,8 @@
 #include <cmath>
 
 namespace qern {
+
+using namespace page_parts;
 
 // ---------------------------------------------------------------------------
 // The history list's model and the chart surface
@@ -131,78 +132,7 @@ protected:
 
 namespace {
 
-constexpr int EnergyPage = 0;
-constexpr int ChartPage = 1;
-constexpr int AnalysisPage = 2;
-constexpr int ProtocolsPage = 3;
-constexpr int DietaryPage = 4;
-constexpr int ApplicationsPage = 5;
-constexpr int NotesPage = 6;
-constexpr int PrintPage = 7;
-
-const QColor DarkGreen(0, 128, 0);
 const QColor SelectionBackground(204, 226, 255);
-
-template <typename T>
-T* named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel* label(const QString& text, QWidget* parent, const QString& name = {})
-{
-    auto* l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QLabel* field(const QString& name, QWidget* parent)
-{
-    auto* l = label(QString(), parent, name);
-    l->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; }"));
-    l->setMinimumWidth(70);
-    return l;
-}
-
-QLabel* heading(const QString& text, QWidget* parent, const QString& name = {})
-{
-    auto* l = label(text, parent, name);
-    l->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; font-size: 13px; }"));
-    return l;
-}
-
-void setTextColour(QLabel* l, const QColor& colour, bool bold = true)
-{
-    l->setStyleSheet(QStringLiteral("QLabel { color: %1; %2 }")
-                         .arg(colour.name(), bold ? QStringLiteral("font-weight: bold;") : QString()));
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, const QString& hint = {})
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-QPlainTextEdit* detailArea(const QString& name, QWidget* parent)
-{
-    auto* area = named(new QPlainTextEdit(parent), name);
-    area->setReadOnly(true);
-    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return area;
-}
-
-QListWidget* findingList(const QString& name, QWidget* parent)
-{
-    auto* list = named(new QListWidget(parent), name);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setStyleSheet(QStringLiteral("QListWidget { color: #12325a; }"));
-    return list;
-}
 
 QString joined(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
@@ -225,23 +155,6 @@ void setSelectedTextColour(QTableView* view, const QColor& colour)
     view->setPalette(palette);
 }
 
-void setCell(QTableWidget* grid, int row, int column, const QString& text, const QColor& colour = Qt::black,
-             bool bold = false)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setFlags(Qt::ItemIsEnabled);
-        grid->setItem(row, column, item);
-    }
-    item->setText(text);
-    item->setForeground(colour);
-    QFont font = grid->font();
-    font.setBold(bold);
-    item->setFont(font);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -260,14 +173,16 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     historyModel2_ = new THistoryModel(
         history_, {QStringLiteral("No"), QStringLiteral("Meas.Date"), QStringLiteral("Time")}, this);
 
-    PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
     PageControl1->addTab(BuildEnergyPage(), PageCaption(EnergyPage));
     PageControl1->addTab(BuildChartPage(), PageCaption(ChartPage));
     for (int page : {AnalysisPage, ProtocolsPage, DietaryPage})
         PageControl1->addTab(BuildFindingPage(page), PageCaption(page));
     PageControl1->addTab(BuildApplicationsPage(), PageCaption(ApplicationsPage));
-    PageControl1->addTab(BuildNotesPage(), PageCaption(NotesPage));
-    PageControl1->addTab(BuildPrintPage(), PageCaption(PrintPage));
+    notesPage_ = new TNotesPage;
+    PageControl1->addTab(notesPage_, PageCaption(NotesPage));
+    printPage_ = new TPrintPage;
+    PageControl1->addTab(printPage_, PageCaption(PrintPage));
     for (int page = 0; page < AnalysisPageCount; ++page)
         PageControl1->widget(page)->setObjectName(QStringLiteral("TabSheet%1").arg(page + 1));
 
@@ -285,7 +200,7 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     }
 
     // The reference-protocol list is one list over the pages 2 to 4.
-    ReferenceProtocolList = findingList(QStringLiteral("ReferenceProtocolList"), this);
+    ReferenceProtocolList = EntryList(QStringLiteral("ReferenceProtocolList"), this);
     ReferenceProtocolList->hide();
     connect(ReferenceProtocolList, &QListWidget::itemSelectionChanged, this, [this] {
         const int row = ReferenceProtocolList->currentRow();
@@ -293,8 +208,8 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
             ShowReferenceProtocol(row);
     });
 
-    StatusPanel1 = named(new QLabel(this), QStringLiteral("StatusPanel1"));
-    StatusPanel2 = named(new QLabel(RightStatusText, this), QStringLiteral("StatusPanel2"));
+    StatusPanel1 = Named(new QLabel(this), QStringLiteral("StatusPanel1"));
+    StatusPanel2 = Named(new QLabel(RightStatusText, this), QStringLiteral("StatusPanel2"));
     for (QLabel* panel : {StatusPanel1, StatusPanel2}) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -304,7 +219,7 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     // The chart texts are long: two lines rather than a cut.
     StatusPanel1->setWordWrap(true);
     StatusPanel2->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; }"));
-    ExitButton = button(QStringLiteral("ExitButton"), QStringLiteral("Exit"), this);
+    ExitButton = Button(QStringLiteral("ExitButton"), QStringLiteral("Exit"), this);
     ExitButton->setMinimumWidth(90);
     connect(ExitButton, &QPushButton::clicked, this, &TZeany::reject);
 
@@ -320,6 +235,9 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     layout->addLayout(bottom);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZeany::PageChange);
+    connect(notesPage_, &TNotesPage::Edited, this, [this] { notesChanged_ = true; });
+    connect(printPage_, &TPrintPage::PrintClicked, this, [this] { PrintReport(ReportInput()); });
+    connect(printPage_, &TPrintPage::PrinterSetupClicked, this, [this] { SetUpPrinter(); });
 }
 
 TZeany::~TZeany() = default;
@@ -329,26 +247,26 @@ QWidget* TZeany::BuildEnergyPage()
     auto* page = new QWidget;
 
     // Patient block.
-    PatientNoText = field(QStringLiteral("PatientNoText"), page);
-    PatientNameText = field(QStringLiteral("PatientNameText"), page);
-    PatientDobText = field(QStringLiteral("PatientDobText"), page);
-    PatientTelText = field(QStringLiteral("PatientTelText"), page);
-    PotentialText = field(QStringLiteral("PotentialText"), page);
-    HiPotentialLabel = label(QStringLiteral("HI Potential"), page, QStringLiteral("HiPotentialLabel"));
-    setTextColour(HiPotentialLabel, DisplayRed);
+    PatientNoText = Field(QStringLiteral("PatientNoText"), page);
+    PatientNameText = Field(QStringLiteral("PatientNameText"), page);
+    PatientDobText = Field(QStringLiteral("PatientDobText"), page);
+    PatientTelText = Field(QStringLiteral("PatientTelText"), page);
+    PotentialText = Field(QStringLiteral("PotentialText"), page);
+    HiPotentialLabel = Label(QStringLiteral("HI Potential"), page, QStringLiteral("HiPotentialLabel"));
+    SetTextColour(HiPotentialLabel, DisplayRed);
     HiPotentialLabel->hide();
-    GenderText = field(QStringLiteral("GenderText"), page);
-    PatientAgeText = field(QStringLiteral("PatientAgeText"), page);
-    MeasurementDateText = field(QStringLiteral("MeasurementDateText"), page);
-    MeasurementTimeText = field(QStringLiteral("MeasurementTimeText"), page);
-    MeasurementAgeText = field(QStringLiteral("MeasurementAgeText"), page);
+    GenderText = Field(QStringLiteral("GenderText"), page);
+    PatientAgeText = Field(QStringLiteral("PatientAgeText"), page);
+    MeasurementDateText = Field(QStringLiteral("MeasurementDateText"), page);
+    MeasurementTimeText = Field(QStringLiteral("MeasurementTimeText"), page);
+    MeasurementAgeText = Field(QStringLiteral("MeasurementAgeText"), page);
 
     // The patient on the left, the measurement on the right.
     auto* patient = new QGridLayout;
     patient->setHorizontalSpacing(8);
     patient->setVerticalSpacing(2);
     const auto place = [&](int row, int column, const QString& caption, QWidget* value) {
-        patient->addWidget(label(caption, page), row, column * 2);
+        patient->addWidget(Label(caption, page), row, column * 2);
         patient->addWidget(value, row, column * 2 + 1);
     };
     place(0, 0, QStringLiteral("No:"), PatientNoText);
@@ -365,17 +283,17 @@ QWidget* TZeany::BuildEnergyPage()
     patient->setColumnStretch(3, 1);
 
     // Value grid.
-    ValueTitle = heading(QStringLiteral("Meridian Energy Values"), page, QStringLiteral("ValueTitle"));
-    ValueToggle = named(new QToolButton(page), QStringLiteral("ValueToggle"));
+    ValueTitle = Heading(QStringLiteral("Meridian Energy Values"), page, QStringLiteral("ValueTitle"));
+    ValueToggle = Named(new QToolButton(page), QStringLiteral("ValueToggle"));
     ValueToggle->setText(QStringLiteral("Values / Quality"));
     ValueToggle->setToolTip(QStringLiteral("Switch between the values and their quality scores"));
     connect(ValueToggle, &QToolButton::clicked, this, [this] {
         qualityView_ = !qualityView_;
         ShowValueGrid();
     });
-    AvgText = field(QStringLiteral("AvgText"), page);
+    AvgText = Field(QStringLiteral("AvgText"), page);
     AvgText->setMinimumWidth(50);
-    ValueGrid = named(new QTableWidget(3, 13, page), QStringLiteral("ValueGrid"));
+    ValueGrid = Named(new QTableWidget(3, 13, page), QStringLiteral("ValueGrid"));
     ValueGrid->horizontalHeader()->hide();
     ValueGrid->verticalHeader()->hide();
     ValueGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -390,17 +308,17 @@ QWidget* TZeany::BuildEnergyPage()
         ValueGrid->setRowHeight(r, 24);
     ValueGrid->setFixedSize(56 + 12 * 49 + 4, 3 * 24 + 4);
     for (int s = 1; s <= MeridianCount; ++s)
-        setCell(ValueGrid, 0, s, MeridianTable(DisplayOrder[s]).Code, QColor(0x12, 0x32, 0x5a), true);
-    setCell(ValueGrid, 0, 0, QString());
-    setCell(ValueGrid, 1, 0, QStringLiteral("Left"), QColor(0x12, 0x32, 0x5a), true);
-    setCell(ValueGrid, 2, 0, QStringLiteral("Right"), QColor(0x12, 0x32, 0x5a), true);
+        SetCell(ValueGrid, 0, s, MeridianTable(DisplayOrder[s]).Code, QColor(0x12, 0x32, 0x5a), true);
+    SetCell(ValueGrid, 0, 0, QString());
+    SetCell(ValueGrid, 1, 0, QStringLiteral("Left"), QColor(0x12, 0x32, 0x5a), true);
+    SetCell(ValueGrid, 2, 0, QStringLiteral("Right"), QColor(0x12, 0x32, 0x5a), true);
     auto* valueHead = new QHBoxLayout;
     valueHead->addWidget(ValueTitle);
     valueHead->addWidget(ValueToggle);
     valueHead->addStretch();
     valueHead->addWidget(HiPotentialLabel);
     valueHead->addSpacing(24);
-    valueHead->addWidget(label(QStringLiteral("Avg:"), page));
+    valueHead->addWidget(Label(QStringLiteral("Avg:"), page));
     valueHead->addWidget(AvgText);
 
     // The five rows.
@@ -409,17 +327,17 @@ QWidget* TZeany::BuildEnergyPage()
     rows->setVerticalSpacing(1);
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
-        GaugeLabel[i] = label(QString(), page, QStringLiteral("GaugeLabel") + n);
+        GaugeLabel[i] = Label(QString(), page, QStringLiteral("GaugeLabel") + n);
         GaugeLabel[i]->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
-        Gauge[i] = named(new QProgressBar(page), QStringLiteral("Gauge") + n);
+        Gauge[i] = Named(new QProgressBar(page), QStringLiteral("Gauge") + n);
         Gauge[i]->setTextVisible(false);
         Gauge[i]->setFixedSize(130, 14);
-        RatioText[i] = label(QString(), page, QStringLiteral("RatioText") + n);
-        RatioValue[i] = field(QStringLiteral("RatioValue") + n, page);
+        RatioText[i] = Label(QString(), page, QStringLiteral("RatioText") + n);
+        RatioValue[i] = Field(QStringLiteral("RatioValue") + n, page);
         RatioValue[i]->setMinimumWidth(44);
         RatioValue[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        RangeText[i] = label(QString(), page, QStringLiteral("RangeText") + n);
-        Statement[i] = label(QString(), page, QStringLiteral("Statement") + n);
+        RangeText[i] = Label(QString(), page, QStringLiteral("RangeText") + n);
+        Statement[i] = Label(QString(), page, QStringLiteral("Statement") + n);
         Statement[i]->setWordWrap(true);
         Statement[i]->setStyleSheet(QStringLiteral("QLabel { color: #1f4e99; padding-left: 12px; }"));
         rows->addWidget(GaugeLabel[i], 2 * i, 0);
@@ -433,7 +351,7 @@ QWidget* TZeany::BuildEnergyPage()
     rows->setColumnStretch(4, 1);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(heading(QStringLiteral(" Body Energy and Mental State  "), page));
+    left->addWidget(Heading(QStringLiteral(" Body Energy and Mental State  "), page));
     left->addLayout(patient);
     left->addSpacing(6);
     left->addLayout(valueHead);
@@ -443,7 +361,7 @@ QWidget* TZeany::BuildEnergyPage()
     left->addStretch();
 
     // Index table.
-    IndexGrid = named(new QTableWidget(14, 4, page), QStringLiteral("IndexGrid"));
+    IndexGrid = Named(new QTableWidget(14, 4, page), QStringLiteral("IndexGrid"));
     IndexGrid->horizontalHeader()->hide();
     IndexGrid->verticalHeader()->hide();
     IndexGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -457,22 +375,22 @@ QWidget* TZeany::BuildEnergyPage()
     for (int r = 0; r < 14; ++r)
         IndexGrid->setRowHeight(r, 20);
     IndexGrid->setFixedSize(64 + 3 * 58 + 4, 14 * 20 + 4);
-    setCell(IndexGrid, 0, 0, QString());
-    setCell(IndexGrid, 0, 1, QStringLiteral("Left"), QColor(0x12, 0x32, 0x5a), true);
-    setCell(IndexGrid, 0, 2, QStringLiteral("Right"), QColor(0x12, 0x32, 0x5a), true);
-    setCell(IndexGrid, 0, 3, QStringLiteral("AVG."), QColor(0x12, 0x32, 0x5a), true);
+    SetCell(IndexGrid, 0, 0, QString());
+    SetCell(IndexGrid, 0, 1, QStringLiteral("Left"), QColor(0x12, 0x32, 0x5a), true);
+    SetCell(IndexGrid, 0, 2, QStringLiteral("Right"), QColor(0x12, 0x32, 0x5a), true);
+    SetCell(IndexGrid, 0, 3, QStringLiteral("AVG."), QColor(0x12, 0x32, 0x5a), true);
 
     // Large figure, its selector and the energy-low lamp.
-    FigureCaption = heading(QString(), page, QStringLiteral("FigureCaption"));
-    FigureValue = label(QString(), page, QStringLiteral("FigureValue"));
+    FigureCaption = Heading(QString(), page, QStringLiteral("FigureCaption"));
+    FigureValue = Label(QString(), page, QStringLiteral("FigureValue"));
     FigureValue->setStyleSheet(QStringLiteral("QLabel { color: #0000c0; font-size: 30px; font-weight: bold; }"));
-    FigureSelector = named(new QComboBox(page), QStringLiteral("FigureSelector"));
+    FigureSelector = Named(new QComboBox(page), QStringLiteral("FigureSelector"));
     FigureSelector->addItems(IntegratedDisplayChoices);
     connect(FigureSelector, &QComboBox::activated, this, [this](int index) {
         appState().Settings.IntegratedDisplay = index;
         ShowFigure();
     });
-    EnergyLowLed = named(new TLed(page, TLed::Red), QStringLiteral("EnergyLowLed"));
+    EnergyLowLed = Named(new TLed(page, TLed::Red), QStringLiteral("EnergyLowLed"));
     EnergyLowLed->setFixedSize(18, 18);
     auto* figure = new QGridLayout;
     figure->addWidget(FigureCaption, 0, 0);
@@ -481,21 +399,21 @@ QWidget* TZeany::BuildEnergyPage()
     auto* lamp = new QHBoxLayout;
     lamp->addStretch();
     lamp->addWidget(EnergyLowLed);
-    lamp->addWidget(label(QStringLiteral("Energy Low"), page));
+    lamp->addWidget(Label(QStringLiteral("Energy Low"), page));
     figure->addLayout(lamp, 1, 1);
 
     // History list.
     HistoryGrid = BuildHistoryGrid(QStringLiteral("HistoryGrid"), historyModel_, page);
-    UnfinishedLabel = label(QStringLiteral("Unfinished"), page, QStringLiteral("UnfinishedLabel"));
-    setTextColour(UnfinishedLabel, DisplayRed);
+    UnfinishedLabel = Label(QStringLiteral("Unfinished"), page, QStringLiteral("UnfinishedLabel"));
+    SetTextColour(UnfinishedLabel, DisplayRed);
     UnfinishedLabel->hide();
     auto* historyHead = new QHBoxLayout;
-    historyHead->addWidget(heading(QStringLiteral("History Records"), page));
+    historyHead->addWidget(Heading(QStringLiteral("History Records"), page));
     historyHead->addStretch();
     historyHead->addWidget(UnfinishedLabel);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(heading(QStringLiteral("Energetic Composite Index E.C.I."), page, QStringLiteral("IndexHeading")));
+    right->addWidget(Heading(QStringLiteral("Energetic Composite Index E.C.I."), page, QStringLiteral("IndexHeading")));
     right->addWidget(IndexGrid);
     right->addSpacing(4);
     right->addLayout(figure);
@@ -513,7 +431,7 @@ QWidget* TZeany::BuildEnergyPage()
 
 QTableView* TZeany::BuildHistoryGrid(const QString& name, THistoryModel* model, QWidget* parent)
 {
-    auto* grid = named(new QTableView(parent), name);
+    auto* grid = Named(new QTableView(parent), name);
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -540,7 +458,7 @@ QWidget* TZeany::BuildChartPage()
     constexpr int X0 = 2;
     int x = X0;
     for (int g = 1; g <= ChartGroupCount; ++g) {
-        QPushButton* b = button(QStringLiteral("GroupButton%1").arg(g), ChartGroupCaptions[g - 1], page);
+        QPushButton* b = Button(QStringLiteral("GroupButton%1").arg(g), ChartGroupCaptions[g - 1], page);
         b->setCheckable(true);
         // As wide as the caption needs: five groups and three views share one row.
         const int width = std::max(120, b->sizeHint().width() + 8);
@@ -551,7 +469,7 @@ QWidget* TZeany::BuildChartPage()
     }
     x += 8;
     for (int v = 1; v <= MaxChartViews; ++v) {
-        QPushButton* b = button(QStringLiteral("ViewButton%1").arg(v), QString(), page);
+        QPushButton* b = Button(QStringLiteral("ViewButton%1").arg(v), QString(), page);
         b->setCheckable(true);
         b->setGeometry(x, 2, 78, 26);
         x += 80;
@@ -559,15 +477,15 @@ QWidget* TZeany::BuildChartPage()
         ViewButton[v - 1] = b;
     }
 
-    ChartTitle = heading(QString(), page, QStringLiteral("ChartTitle"));
+    ChartTitle = Heading(QString(), page, QStringLiteral("ChartTitle"));
     ChartTitle->setGeometry(X0 + 4, 31, 560, 22);
-    ChartEnergyLowLed = named(new TLed(page, TLed::Red), QStringLiteral("ChartEnergyLowLed"));
+    ChartEnergyLowLed = Named(new TLed(page, TLed::Red), QStringLiteral("ChartEnergyLowLed"));
     ChartEnergyLowLed->setGeometry(X0 + 640, 33, 18, 18);
     ChartEnergyLowLed->SetOn(true);
-    ChartEnergyLowLabel = label(QStringLiteral("Energy Low"), page, QStringLiteral("ChartEnergyLowLabel"));
-    setTextColour(ChartEnergyLowLabel, DisplayRed);
+    ChartEnergyLowLabel = Label(QStringLiteral("Energy Low"), page, QStringLiteral("ChartEnergyLowLabel"));
+    SetTextColour(ChartEnergyLowLabel, DisplayRed);
     ChartEnergyLowLabel->setGeometry(X0 + 662, 31, 110, 22);
-    RecallButton = button(QStringLiteral("RecallButton"), QStringLiteral("Recall Analysis Data"), page);
+    RecallButton = Button(QStringLiteral("RecallButton"), QStringLiteral("Recall Analysis Data"), page);
     RecallButton->setGeometry(X0 + ScreenChartWidth - 170, 30, 170, 25);
     connect(RecallButton, &QPushButton::clicked, this, &TZeany::RecallButtonClick);
 
@@ -580,8 +498,8 @@ QWidget* TZeany::BuildChartPage()
     HistoryGrid2 = BuildHistoryGrid(QStringLiteral("HistoryGrid2"), historyModel2_, ChartArea);
     HistoryGrid2->setGeometry(ScreenChartWidth - 312, 4, 308, 260);
     HistoryGrid2->hide();
-    UnfinishedLabel2 = label(QStringLiteral("Unfinished"), ChartArea, QStringLiteral("UnfinishedLabel2"));
-    setTextColour(UnfinishedLabel2, DisplayRed);
+    UnfinishedLabel2 = Label(QStringLiteral("Unfinished"), ChartArea, QStringLiteral("UnfinishedLabel2"));
+    SetTextColour(UnfinishedLabel2, DisplayRed);
     UnfinishedLabel2->setStyleSheet(UnfinishedLabel2->styleSheet() +
                                     QStringLiteral(" QLabel { background: white; padding: 1px 4px; }"));
     UnfinishedLabel2->adjustSize();
@@ -598,15 +516,15 @@ QWidget* TZeany::BuildFindingPage(int page)
     QString listCaption;
     switch (page) {
     case AnalysisPage:
-        AnalysisList = list = findingList(QStringLiteral("AnalysisList"), sheet);
+        AnalysisList = list = EntryList(QStringLiteral("AnalysisList"), sheet);
         listCaption = QStringLiteral("Diagnosis Category");
         break;
     case ProtocolsPage:
-        ProtocolTabList = list = findingList(QStringLiteral("ProtocolTabList"), sheet);
+        ProtocolTabList = list = EntryList(QStringLiteral("ProtocolTabList"), sheet);
         listCaption = QStringLiteral("Protocols of Points and Herbs");
         break;
     default:
-        DietaryList = list = findingList(QStringLiteral("DietaryList"), sheet);
+        DietaryList = list = EntryList(QStringLiteral("DietaryList"), sheet);
         listCaption = QStringLiteral("Dietary Regimen");
         break;
     }
@@ -616,42 +534,42 @@ QWidget* TZeany::BuildFindingPage(int page)
     connect(list, &QListWidget::itemSelectionChanged, this, [this, kind] { FindingPick(kind); });
 
     QWidget*& placeholder = ReferencePlaceholder[page - AnalysisPage];
-    placeholder = named(new QWidget(sheet), QStringLiteral("ReferencePlaceholder%1").arg(page));
+    placeholder = Named(new QWidget(sheet), QStringLiteral("ReferencePlaceholder%1").arg(page));
     placeholder->setFixedHeight(210);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(heading(listCaption, sheet));
+    left->addWidget(Heading(listCaption, sheet));
     left->addWidget(list, 1);
-    left->addWidget(heading(QStringLiteral("Reference Protocols"), sheet));
+    left->addWidget(Heading(QStringLiteral("Reference Protocols"), sheet));
     left->addWidget(placeholder);
 
     auto* right = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
     if (page == AnalysisPage) {
-        DetailMemo = detailArea(QStringLiteral("DetailMemo"), sheet);
-        RyodorakuMemo = detailArea(QStringLiteral("RyodorakuMemo"), sheet);
-        right->addWidget(heading(QStringLiteral("Detailed Explanation"), sheet));
+        DetailMemo = DetailArea(QStringLiteral("DetailMemo"), sheet);
+        RyodorakuMemo = DetailArea(QStringLiteral("RyodorakuMemo"), sheet);
+        right->addWidget(Heading(QStringLiteral("Detailed Explanation"), sheet));
         right->addWidget(DetailMemo, 3);
-        right->addWidget(heading(QStringLiteral("Ryodoraku Analysis"), sheet));
+        right->addWidget(Heading(QStringLiteral("Ryodoraku Analysis"), sheet));
         right->addWidget(RyodorakuMemo, 2);
         pageAreas_[page] = {DetailMemo, RyodorakuMemo};
     } else if (page == ProtocolsPage) {
-        ProtocolMemo = detailArea(QStringLiteral("ProtocolMemo"), sheet);
-        right->addWidget(heading(QStringLiteral("Protocols Advice"), sheet));
+        ProtocolMemo = DetailArea(QStringLiteral("ProtocolMemo"), sheet);
+        right->addWidget(Heading(QStringLiteral("Protocols Advice"), sheet));
         right->addWidget(ProtocolMemo, 1);
         pageAreas_[page] = {ProtocolMemo};
-        AcupunctureButton = button(QStringLiteral("AcupunctureButton"), QStringLiteral("Acupuncture"), sheet,
+        AcupunctureButton = Button(QStringLiteral("AcupunctureButton"), QStringLiteral("Acupuncture"), sheet,
                                    QStringLiteral("Suggested treatment protocols"));
-        HerbsButton = button(QStringLiteral("HerbsButton"), QStringLiteral("Herbs"), sheet,
+        HerbsButton = Button(QStringLiteral("HerbsButton"), QStringLiteral("Herbs"), sheet,
                              QStringLiteral("Single and compound herbal remedies"));
         buttons->addWidget(AcupunctureButton);
         buttons->addWidget(HerbsButton);
     } else {
-        DietaryMemo = detailArea(QStringLiteral("DietaryMemo"), sheet);
-        right->addWidget(heading(QStringLiteral("Dietary Advice"), sheet));
+        DietaryMemo = DetailArea(QStringLiteral("DietaryMemo"), sheet);
+        right->addWidget(Heading(QStringLiteral("Dietary Advice"), sheet));
         right->addWidget(DietaryMemo, 1);
         pageAreas_[page] = {DietaryMemo};
-        MassageButton = button(QStringLiteral("MassageButton"), QStringLiteral("Massage"), sheet,
+        MassageButton = Button(QStringLiteral("MassageButton"), QStringLiteral("Massage"), sheet,
                                QStringLiteral("Massages that relieve and soothe"));
         buttons->addWidget(MassageButton);
         // The three therapy buttons exist once all finding pages are built.
@@ -667,9 +585,9 @@ QWidget* TZeany::BuildFindingPage(int page)
         connect(therapyGroup_, &QButtonGroup::buttonClicked, this, &TZeany::TherapyButtonClick);
     }
     buttons->addStretch();
-    AllButton[page] = button(QStringLiteral("AllButton%1").arg(page), QStringLiteral("All"), sheet,
+    AllButton[page] = Button(QStringLiteral("AllButton%1").arg(page), QStringLiteral("All"), sheet,
                              QStringLiteral("Selects entire content for paste"));
-    PasteButton[page] = button(QStringLiteral("PasteButton%1").arg(page), QStringLiteral("Paste"), sheet,
+    PasteButton[page] = Button(QStringLiteral("PasteButton%1").arg(page), QStringLiteral("Paste"), sheet,
                                QStringLiteral("To paste selected content into \"Dispositions\" tab"));
     buttons->addWidget(AllButton[page]);
     buttons->addWidget(PasteButton[page]);
@@ -690,27 +608,27 @@ QWidget* TZeany::BuildApplicationsPage()
 {
     auto* sheet = new QWidget;
     const int page = ApplicationsPage;
-    UserProtocolList = findingList(QStringLiteral("UserProtocolList"), sheet);
+    UserProtocolList = EntryList(QStringLiteral("UserProtocolList"), sheet);
     connect(UserProtocolList, &QListWidget::itemSelectionChanged, this, [this] {
         const int row = UserProtocolList->currentRow();
         if (row >= 0 && UserProtocolList->item(row)->isSelected())
             ShowUserProtocol(row);
     });
-    DescriptionMemo = detailArea(QStringLiteral("DescriptionMemo"), sheet);
+    DescriptionMemo = DetailArea(QStringLiteral("DescriptionMemo"), sheet);
     pageAreas_[page] = {DescriptionMemo};
 
-    PictureFrame = named(new QScrollArea(sheet), QStringLiteral("PictureFrame"));
+    PictureFrame = Named(new QScrollArea(sheet), QStringLiteral("PictureFrame"));
     PictureFrame->setFixedSize(300, 300);
     PictureFrame->setAlignment(Qt::AlignCenter);
-    ProtocolPicture = label(QString(), nullptr, QStringLiteral("ProtocolPicture"));
+    ProtocolPicture = Label(QString(), nullptr, QStringLiteral("ProtocolPicture"));
     ProtocolPicture->setAlignment(Qt::AlignCenter);
     PictureFrame->setWidget(ProtocolPicture);
-    PictureModeLabel = label(QString(), sheet, QStringLiteral("PictureModeLabel"));
+    PictureModeLabel = Label(QString(), sheet, QStringLiteral("PictureModeLabel"));
     PictureModeLabel->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; }"));
 
     auto* keys = new QHBoxLayout;
     for (int k = 1; k <= 4; ++k) {
-        QPushButton* b = button(QStringLiteral("FunctionKey%1").arg(k), QStringLiteral("F%1").arg(k), sheet);
+        QPushButton* b = Button(QStringLiteral("FunctionKey%1").arg(k), QStringLiteral("F%1").arg(k), sheet);
         b->setFixedWidth(68);
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, [this, k] { FunctionKeyClick(k); });
@@ -719,31 +637,31 @@ QWidget* TZeany::BuildApplicationsPage()
     }
 
     auto* left = new QVBoxLayout;
-    left->addWidget(heading(QStringLiteral("Applicable Protocols"), sheet));
+    left->addWidget(Heading(QStringLiteral("Applicable Protocols"), sheet));
     left->addWidget(UserProtocolList, 1);
 
     auto* middle = new QVBoxLayout;
-    middle->addWidget(heading(QStringLiteral("Description:"), sheet));
+    middle->addWidget(Heading(QStringLiteral("Description:"), sheet));
     middle->addWidget(DescriptionMemo, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    AllButton[page] = button(QStringLiteral("AllButton%1").arg(page), QStringLiteral("All"), sheet,
+    AllButton[page] = Button(QStringLiteral("AllButton%1").arg(page), QStringLiteral("All"), sheet,
                              QStringLiteral("Selects entire content for paste"));
-    PasteButton[page] = button(QStringLiteral("PasteButton%1").arg(page), QStringLiteral("Paste"), sheet,
+    PasteButton[page] = Button(QStringLiteral("PasteButton%1").arg(page), QStringLiteral("Paste"), sheet,
                                QStringLiteral("To paste selected content into \"Dispositions\" tab"));
     buttons->addWidget(AllButton[page]);
     buttons->addWidget(PasteButton[page]);
     middle->addLayout(buttons);
 
     auto* pictureHead = new QHBoxLayout;
-    pictureHead->addWidget(heading(QStringLiteral("Picture"), sheet));
+    pictureHead->addWidget(Heading(QStringLiteral("Picture"), sheet));
     pictureHead->addStretch();
     pictureHead->addWidget(PictureModeLabel);
     auto* right = new QVBoxLayout;
     right->addLayout(pictureHead);
     right->addWidget(PictureFrame);
     right->addSpacing(6);
-    right->addWidget(heading(QStringLiteral("Function Keys"), sheet));
+    right->addWidget(Heading(QStringLiteral("Function Keys"), sheet));
     right->addLayout(keys);
     right->addStretch();
 
@@ -756,195 +674,6 @@ QWidget* TZeany::BuildApplicationsPage()
     layout->addWidget(leftBox);
     layout->addLayout(middle, 1);
     layout->addLayout(right);
-    return sheet;
-}
-
-QWidget* TZeany::BuildNotesPage()
-{
-    auto* sheet = new QWidget;
-    NotesMemo = named(new QPlainTextEdit(sheet), QStringLiteral("NotesMemo"));
-    // The report prints the notes in this font.
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    NotesMemo->setFont(font);
-    connect(NotesMemo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loadingNotes_)
-            notesChanged_ = true;
-    });
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(heading(QStringLiteral("Symptoms and Dispositions"), sheet));
-    layout->addWidget(NotesMemo, 1);
-    return sheet;
-}
-
-QWidget* TZeany::BuildPrintPage()
-{
-    auto* sheet = new QWidget;
-    const auto check = [&](const char* name, const QString& caption, QWidget* parent) {
-        auto* box = named(new QCheckBox(caption, parent), QLatin1String(name));
-        connect(box, &QCheckBox::toggled, this, &TZeany::UpdatePrintDependencies);
-        return box;
-    };
-    const auto radio = [&](const char* name, const QString& caption, QWidget* parent) {
-        return named(new QRadioButton(caption, parent), QLatin1String(name));
-    };
-    const auto pair = [this](QRadioButton* a, QRadioButton* b) {
-        auto* group = new QButtonGroup(this);
-        group->addButton(a);
-        group->addButton(b);
-    };
-
-    auto* options = named(new QGroupBox(QStringLiteral(" Printing Options  "), sheet),
-                          QStringLiteral("PrintOptionsGroup"));
-    ReportHeaderCheck = check("ReportHeaderCheck", QStringLiteral("Report Header"), options);
-    PatientDataCheck = check("PatientDataCheck", QStringLiteral("Patient Data"), options);
-    PatientDetailedRadio = radio("PatientDetailedRadio", QStringLiteral("Detailed"), options);
-    PatientSimpleRadio = radio("PatientSimpleRadio", QStringLiteral("Simple"), options);
-    pair(PatientDetailedRadio, PatientSimpleRadio);
-    MeridianDataCheck = check("MeridianDataCheck", QStringLiteral("Data of Meridian Measurement"), options);
-    CompensatedCheck = check("CompensatedCheck", QStringLiteral("Compensated Value"), options);
-    BodyEnergyCheck = check("BodyEnergyCheck", QStringLiteral("Body Energy and Mental State"), options);
-    MeridianAnalysisCheck = check("MeridianAnalysisCheck", QStringLiteral("Meridian Analysis"), options);
-    RyodorakuAnalysisCheck = check("RyodorakuAnalysisCheck", QStringLiteral("Ryodoraku Analysis"), options);
-    ProtocolPointsCheck = check("ProtocolPointsCheck", QStringLiteral("Protocols Advice of Points"), options);
-    ProtocolHerbsCheck = check("ProtocolHerbsCheck", QStringLiteral("Protocols Advice of Herbs"), options);
-    DietaryCheck = check("DietaryCheck", QStringLiteral("Dietary Regimen Advice"), options);
-    ApplicationsCheck = check("ApplicationsCheck", QStringLiteral("Applications"), options);
-    NotesCheck = check("NotesCheck", QStringLiteral("Symptoms and  Notes"), options);
-
-    auto* charts = named(new QGroupBox(QStringLiteral(" Analysis Chart of Energy  "), options),
-                         QStringLiteral("ChartOptionsGroup"));
-    BalanceCheck = check("BalanceCheck", QStringLiteral("Body Energy Balance"), charts);
-    EciCheck = check("EciCheck", QStringLiteral("E.C.I.  Pie Diagram"), charts);
-    NervousCheck = check("NervousCheck", QStringLiteral("Auto.Nervous Analysis"), charts);
-    BarCheck = check("BarCheck", QStringLiteral("Bar Diagram"), charts);
-    SlopeCheck = check("SlopeCheck", QStringLiteral("Slope Diagram"), charts);
-    RyodorakuDiagramCheck = check("RyodorakuDiagramCheck", QStringLiteral("Ryodoraku Diagram"), charts);
-    YinYangCheck = check("YinYangCheck", QStringLiteral("Balance Diagram (A)"), charts);
-    QiBloodCheck = check("QiBloodCheck", QStringLiteral("Balance Diagram (A)"), charts);
-    ElementsCheck = check("ElementsCheck", QStringLiteral("Integrated Analysis"), charts);
-    auto* chartGrid = new QGridLayout(charts);
-    chartGrid->setHorizontalSpacing(16);
-    const auto chartHead = [&](const QString& text) {
-        auto* l = label(text, charts);
-        l->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; }"));
-        return l;
-    };
-    chartGrid->addWidget(chartHead(QStringLiteral("Composite Analysis")), 0, 0);
-    chartGrid->addWidget(BalanceCheck, 1, 0);
-    chartGrid->addWidget(EciCheck, 2, 0);
-    chartGrid->addWidget(NervousCheck, 3, 0);
-    chartGrid->addWidget(chartHead(QStringLiteral("Meridian  Analysis")), 0, 1);
-    chartGrid->addWidget(BarCheck, 1, 1);
-    chartGrid->addWidget(SlopeCheck, 2, 1);
-    chartGrid->addWidget(RyodorakuDiagramCheck, 3, 1);
-    chartGrid->addWidget(chartHead(QStringLiteral("Yin-Yang Analysis")), 4, 0);
-    chartGrid->addWidget(YinYangCheck, 5, 0);
-    chartGrid->addWidget(chartHead(QStringLiteral("Qi-Blood Analysis")), 4, 1);
-    chartGrid->addWidget(QiBloodCheck, 5, 1);
-    chartGrid->addWidget(chartHead(QStringLiteral("Five Elements Analysis")), 6, 0);
-    chartGrid->addWidget(ElementsCheck, 7, 0);
-
-    auto* optionGrid = new QGridLayout(options);
-    optionGrid->setVerticalSpacing(4);
-    optionGrid->setHorizontalSpacing(12);
-    int row = 0;
-    const auto indented = [&](QWidget* a, QWidget* b = nullptr) {
-        auto* line = new QHBoxLayout;
-        line->addSpacing(24);
-        line->addWidget(a);
-        if (b)
-            line->addWidget(b);
-        line->addStretch();
-        optionGrid->addLayout(line, row++, 0);
-    };
-    optionGrid->addWidget(ReportHeaderCheck, row++, 0);
-    optionGrid->addWidget(PatientDataCheck, row++, 0);
-    indented(PatientDetailedRadio, PatientSimpleRadio);
-    optionGrid->addWidget(MeridianDataCheck, row++, 0);
-    indented(CompensatedCheck);
-    optionGrid->addWidget(BodyEnergyCheck, row++, 0);
-    optionGrid->addWidget(MeridianAnalysisCheck, row++, 0);
-    indented(RyodorakuAnalysisCheck);
-    optionGrid->addWidget(ProtocolPointsCheck, row++, 0);
-    indented(ProtocolHerbsCheck);
-    optionGrid->addWidget(DietaryCheck, row++, 0);
-    optionGrid->addWidget(ApplicationsCheck, row++, 0);
-    optionGrid->addWidget(NotesCheck, row++, 0);
-    optionGrid->setRowStretch(row, 1);
-    optionGrid->addWidget(charts, 0, 1, row + 1, 1, Qt::AlignTop);
-    optionGrid->setColumnStretch(1, 1);
-
-    const auto radioGroup = [&](const QString& title, const char* name, QRadioButton* a, QRadioButton* b) {
-        auto* group = named(new QGroupBox(title, sheet), QLatin1String(name));
-        a->setParent(group);
-        b->setParent(group);
-        auto* line = new QHBoxLayout(group);
-        line->addWidget(a);
-        line->addWidget(b);
-        line->addStretch();
-        pair(a, b);
-        return group;
-    };
-    FormatDetailedRadio = radio("FormatDetailedRadio", QStringLiteral("Detailed"), sheet);
-    FormatSimpleRadio = radio("FormatSimpleRadio", QStringLiteral("Simple"), sheet);
-    ColorRadio = radio("ColorRadio", QStringLiteral("Color"), sheet);
-    MonochromeRadio = radio("MonochromeRadio", QStringLiteral("Monochrome"), sheet);
-    NormalFontRadio = radio("NormalFontRadio", QStringLiteral("Normal"), sheet);
-    SmallFontRadio = radio("SmallFontRadio", QStringLiteral("Small"), sheet);
-
-    auto* feed = named(new QGroupBox(sheet), QStringLiteral("FormFeedGroup"));
-    FormFeedCheck = check("FormFeedCheck", QStringLiteral("Form Feed "), feed);
-    FirstPageRadio = radio("FirstPageRadio", QStringLiteral("First Page"), feed);
-    EveryPageRadio = radio("EveryPageRadio", QStringLiteral("Every Page"), feed);
-    pair(FirstPageRadio, EveryPageRadio);
-    MarginUpDown = named(new QDoubleSpinBox(feed), QStringLiteral("MarginUpDown"));
-    MarginUpDown->setDecimals(1);
-    MarginUpDown->setSingleStep(0.1);
-    MarginUpDown->setFixedWidth(70);
-    MarginUpDown->setAlignment(Qt::AlignRight);
-    connect(MarginUpDown, &QDoubleSpinBox::valueChanged, this, &TZeany::MarginUpDownChange);
-    MarginUnitList = named(new QComboBox(feed), QStringLiteral("MarginUnitList"));
-    MarginUnitList->addItems({QStringLiteral("cm"), QStringLiteral("inch")});
-    connect(MarginUnitList, &QComboBox::currentIndexChanged, this, &TZeany::MarginUnitChange);
-    auto* feedLayout = new QGridLayout(feed);
-    feedLayout->addWidget(FormFeedCheck, 0, 0, 1, 3);
-    feedLayout->addWidget(FirstPageRadio, 1, 0);
-    feedLayout->addWidget(EveryPageRadio, 1, 1, 1, 2);
-    feedLayout->addWidget(label(QStringLiteral("Margin:"), feed), 2, 0);
-    feedLayout->addWidget(MarginUpDown, 2, 1);
-    feedLayout->addWidget(MarginUnitList, 2, 2);
-
-    PrinterSetupButton = button(QStringLiteral("PrinterSetupButton"), QStringLiteral("Printer Setup"), sheet,
-                                QStringLiteral("Set up printer parameters"));
-    PrintButton = button(QStringLiteral("PrintButton"), QStringLiteral("Print"), sheet,
-                         QStringLiteral("Start printing"));
-    for (QPushButton* b : {PrinterSetupButton, PrintButton})
-        b->setMinimumHeight(32);
-    connect(PrinterSetupButton, &QPushButton::clicked, this, &TZeany::PrinterSetupClick);
-    connect(PrintButton, &QPushButton::clicked, this, &TZeany::PrintButtonClick);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(radioGroup(QStringLiteral(" Print Format  "), "PrintFormatGroup", FormatDetailedRadio,
-                               FormatSimpleRadio));
-    side->addWidget(radioGroup(QStringLiteral(" Print Mode  "), "PrintModeGroup", ColorRadio, MonochromeRadio));
-    side->addWidget(radioGroup(QStringLiteral(" Print Font Size  "), "PrintFontGroup", NormalFontRadio,
-                               SmallFontRadio));
-    side->addWidget(feed);
-    side->addStretch();
-    side->addWidget(PrinterSetupButton);
-    side->addWidget(PrintButton);
-
-    auto* layout = new QHBoxLayout(sheet);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(options, 1);
-    auto* sideBox = new QWidget(sheet);
-    sideBox->setFixedWidth(260);
-    side->setContentsMargins(0, 0, 0, 0);
-    sideBox->setLayout(side);
-    layout->addWidget(sideBox);
     return sheet;
 }
 
@@ -992,7 +721,7 @@ void TZeany::FormShow()
     analysed_.StoredKey = inHand.StoredMeasurementKey;
     analysed_.Male = state.CurrentPatient.Male;
     analysed_.BirthDate = state.CurrentPatient.BirthDate;
-    SetNotes(inHand.Memo);
+    notesPage_->SetNotes(inHand.Memo);
 
     // 3. Flags, the protocol tables, the history.
     notesChanged_ = false;
@@ -1026,7 +755,7 @@ void TZeany::FormShow()
     RunAnalysis();
 
     // 10, 11.
-    LoadPrintOptions(ReadPrintOptions(state.Settings.PrintOptions));
+    printPage_->Load(ReadPrintOptions(state.Settings.PrintOptions));
     ShowFigure();
 }
 
@@ -1159,14 +888,14 @@ void TZeany::ShowValues()
     PatientAgeText->setText(AgeText(now, patient.BirthDate));
     if (analysed_.HighPotential) {
         PotentialText->setText(QStringLiteral("HI (extended method)"));
-        setTextColour(PotentialText, DisplayRed);
+        SetTextColour(PotentialText, DisplayRed);
     } else {
         PotentialText->setText(QStringLiteral("NRM (normal method)"));
-        setTextColour(PotentialText, DarkGreen);
+        SetTextColour(PotentialText, DarkGreen);
     }
     HiPotentialLabel->setVisible(analysed_.HighPotential);
     GenderText->setText(patient.Male ? QStringLiteral("Male") : QStringLiteral("Female"));
-    setTextColour(GenderText, patient.Male ? DarkGreen : DisplayRed);
+    SetTextColour(GenderText, patient.Male ? DarkGreen : DisplayRed);
     const double measured = analysed_.DateTime;
     MeasurementDateText->setText(measured > 0 ? ShortDate(measured) : QString());
     MeasurementTimeText->setText(measured > 0 ? LongTime(measured) : QString());
@@ -1178,10 +907,10 @@ void TZeany::ShowValues()
     const QList<IndexRow> rows = IndexTableRows(result_);
     for (int r = 0; r < rows.size(); ++r) {
         const bool average = r == rows.size() - 1;
-        setCell(IndexGrid, r + 1, 0, rows[r].Label, average ? AverageLabelOrange : QColor(0x12, 0x32, 0x5a), true);
+        SetCell(IndexGrid, r + 1, 0, rows[r].Label, average ? AverageLabelOrange : QColor(0x12, 0x32, 0x5a), true);
         for (int c = 0; c < 3; ++c) {
             const CellView cell = IndexCell(rows[r].Scores[size_t(c)]);
-            setCell(IndexGrid, r + 1, c + 1, cell.Text, cell.Colour, average);
+            SetCell(IndexGrid, r + 1, c + 1, cell.Text, cell.Colour, average);
         }
     }
 
@@ -1215,7 +944,7 @@ void TZeany::ShowValueGrid()
             const int k = row == 1 ? points.Left : points.Right;
             const CellView cell = qualityView_ ? QualityCell(analysed_.QualityValues[k])
                                                : ValueCell(analysed_.RawValues[k], result_.PointClass[k]);
-            setCell(ValueGrid, row, s, cell.Text, cell.Colour, true);
+            SetCell(ValueGrid, row, s, cell.Text, cell.Colour, true);
         }
     }
     AvgText->setText(QString::asprintf("%3.1f", qualityView_ ? result_.QualityAverage : result_.BodyEnergy));
@@ -1291,7 +1020,7 @@ void TZeany::HistoryPick(int row)
     analysed_ = AnalysedMeasurement{};
     analysed_.DateTime = m.DateTime;
     analysed_.HighPotential = m.HighPotential;
-    SetNotes(m.Memo);
+    notesPage_->SetNotes(m.Memo);
     analysed_.RawValues = m.Raw;
     analysed_.QualityValues = m.Quality;
     analysed_.StoredKey = m.StoredMeasurementKey;
@@ -1302,24 +1031,10 @@ void TZeany::HistoryPick(int row)
     RunAnalysis();
 }
 
-void TZeany::SetNotes(const QStringList& lines)
-{
-    loadingNotes_ = true;
-    NotesMemo->setPlainText(lines.join(QLatin1Char('\n')));
-    loadingNotes_ = false;
-}
-
-void TZeany::AppendToNotes(const QString& text)
-{
-    QTextCursor cursor(NotesMemo->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText((NotesMemo->document()->isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n")) + text);
-}
-
 bool TZeany::WriteNotesBack()
 {
     notesChanged_ = false;
-    const QString text = NotesMemo->toPlainText();
+    const QString text = notesPage_->Text();
     Measurement& inHand = appState().CurrentMeasurement;
     const NotesTargets targets = NotesTargetsOf(analysed_.StoredKey, inHand.StoredMeasurementKey);
     if (targets.MeasurementInHand)
@@ -1680,7 +1395,7 @@ void TZeany::PasteClick(int page)
     for (QPlainTextEdit* area : pageAreas_[page]) {
         if (!area->textCursor().hasSelection())
             continue;
-        AppendToNotes(selectedText(area));
+        notesPage_->Append(selectedText(area));
         QTextCursor cursor = area->textCursor();
         cursor.clearSelection();
         area->setTextCursor(cursor);
@@ -1697,122 +1412,15 @@ void TZeany::UpdatePaste(int page)
 }
 
 // ---------------------------------------------------------------------------
-// Print options
+// Printing
 
-PrintOptionSet TZeany::PrintOptionsFromControls() const
-{
-    PrintOptionSet o;
-    o.DetailedFormat = FormatDetailedRadio->isChecked();
-    o.MeridianData = MeridianDataCheck->isChecked();
-    o.BarDiagram = BarCheck->isChecked();
-    o.BodyEnergyMental = BodyEnergyCheck->isChecked();
-    o.MeridianAnalysis = MeridianAnalysisCheck->isChecked();
-    o.DietaryAdvice = DietaryCheck->isChecked();
-    o.Applications = ApplicationsCheck->isChecked();
-    o.SlopeDiagram = SlopeCheck->isChecked();
-    o.YinYangDiagram = YinYangCheck->isChecked();
-    o.QiBloodDiagram = QiBloodCheck->isChecked();
-    o.SymptomsNotes = NotesCheck->isChecked();
-    o.ProtocolPoints = ProtocolPointsCheck->isChecked();
-    o.RyodorakuAnalysis = RyodorakuAnalysisCheck->isChecked();
-    o.ProtocolHerbs = ProtocolHerbsCheck->isChecked();
-    o.RyodorakuDiagram = RyodorakuDiagramCheck->isChecked();
-    o.NervousDiagram = NervousCheck->isChecked();
-    o.BalanceDiagram = BalanceCheck->isChecked();
-    o.EciDiagram = EciCheck->isChecked();
-    o.ElementsDiagram = ElementsCheck->isChecked();
-    o.Colour = ColorRadio->isChecked();
-    o.SmallFont = SmallFontRadio->isChecked();
-    o.FormFeed = FormFeedCheck->isChecked();
-    o.FirstPageOnly = FirstPageRadio->isChecked();
-    o.Unit = marginUnit_;
-    o.MarginMm = marginMm_;
-    o.ReportHeader = ReportHeaderCheck->isChecked();
-    o.PatientData = PatientDataCheck->isChecked();
-    o.CompensatedValue = CompensatedCheck->isChecked();
-    o.DetailedPatient = PatientDetailedRadio->isChecked();
-    return o;
-}
-
-void TZeany::LoadPrintOptions(const PrintOptionSet& o)
-{
-    FormatDetailedRadio->setChecked(o.DetailedFormat);
-    FormatSimpleRadio->setChecked(!o.DetailedFormat);
-    MeridianDataCheck->setChecked(o.MeridianData);
-    BarCheck->setChecked(o.BarDiagram);
-    BodyEnergyCheck->setChecked(o.BodyEnergyMental);
-    MeridianAnalysisCheck->setChecked(o.MeridianAnalysis);
-    DietaryCheck->setChecked(o.DietaryAdvice);
-    ApplicationsCheck->setChecked(o.Applications);
-    SlopeCheck->setChecked(o.SlopeDiagram);
-    YinYangCheck->setChecked(o.YinYangDiagram);
-    QiBloodCheck->setChecked(o.QiBloodDiagram);
-    NotesCheck->setChecked(o.SymptomsNotes);
-    ProtocolPointsCheck->setChecked(o.ProtocolPoints);
-    RyodorakuAnalysisCheck->setChecked(o.RyodorakuAnalysis);
-    ProtocolHerbsCheck->setChecked(o.ProtocolHerbs);
-    RyodorakuDiagramCheck->setChecked(o.RyodorakuDiagram);
-    NervousCheck->setChecked(o.NervousDiagram);
-    BalanceCheck->setChecked(o.BalanceDiagram);
-    EciCheck->setChecked(o.EciDiagram);
-    ElementsCheck->setChecked(o.ElementsDiagram);
-    ColorRadio->setChecked(o.Colour);
-    MonochromeRadio->setChecked(!o.Colour);
-    SmallFontRadio->setChecked(o.SmallFont);
-    NormalFontRadio->setChecked(!o.SmallFont);
-    FormFeedCheck->setChecked(o.FormFeed);
-    FirstPageRadio->setChecked(o.FirstPageOnly);
-    EveryPageRadio->setChecked(!o.FirstPageOnly);
-    ReportHeaderCheck->setChecked(o.ReportHeader);
-    PatientDataCheck->setChecked(o.PatientData);
-    CompensatedCheck->setChecked(o.CompensatedValue);
-    PatientDetailedRadio->setChecked(o.DetailedPatient);
-    PatientSimpleRadio->setChecked(!o.DetailedPatient);
-
-    // The margin as stored; the up-down shows its nearest position.
-    marginUnit_ = o.Unit;
-    marginMm_ = o.MarginMm;
-    {
-        const QSignalBlocker block(MarginUnitList);
-        MarginUnitList->setCurrentIndex(int(o.Unit));
-    }
-    const QSignalBlocker block(MarginUpDown);
-    MarginUpDown->setRange(0, MarginMaximum(o.Unit) / 10.0);
-    MarginUpDown->setValue(MarginPosition(o.MarginMm, o.Unit) / 10.0);
-    UpdatePrintDependencies();
-}
-
-void TZeany::UpdatePrintDependencies()
-{
-    PatientDetailedRadio->setEnabled(PatientDataCheck->isChecked());
-    PatientSimpleRadio->setEnabled(PatientDataCheck->isChecked());
-    CompensatedCheck->setEnabled(MeridianDataCheck->isChecked());
-    RyodorakuAnalysisCheck->setEnabled(MeridianAnalysisCheck->isChecked());
-    ProtocolHerbsCheck->setEnabled(ProtocolPointsCheck->isChecked());
-    const bool feed = FormFeedCheck->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{FirstPageRadio, EveryPageRadio, MarginUpDown, MarginUnitList})
-        w->setEnabled(feed);
-}
-
-void TZeany::MarginUpDownChange(double value)
-{
-    marginMm_ = MarginFromPosition(int(std::lround(value * 10)), marginUnit_);
-}
-
-void TZeany::MarginUnitChange(int index)
-{
-    marginUnit_ = index == 1 ? MarginUnit::Inch : MarginUnit::Cm;
-    // The same margin, re-expressed in the new unit's positions.
-    const QSignalBlocker block(MarginUpDown);
-    MarginUpDown->setRange(0, MarginMaximum(marginUnit_) / 10.0);
-    MarginUpDown->setValue(MarginPosition(marginMm_, marginUnit_) / 10.0);
-}
+PrintOptionSet TZeany::PrintOptionsFromControls() const { return printPage_->Options(); }
 
 AnalysisReportInput TZeany::ReportInput() const
 {
     AnalysisReportInput input{analysed_, result_, appState().CurrentPatient,
                               BuildPrintOptions(PrintOptionsFromControls()), findings_, protocolTab_,
-                              {}, {}, UserProtocolList->currentRow(), NotesMemo->toPlainText()};
+                              {}, {}, UserProtocolList->currentRow(), notesPage_->Text()};
     for (const ProtocolRecord& p : userMatched_) {
         input.UserProtocolNames.append(p.Name);
         input.UserProtocolKeys.append(p.Key);
@@ -1823,7 +1431,5 @@ AnalysisReportInput TZeany::ReportInput() const
 void TZeany::PrintReport(const AnalysisReportInput&) {}
 void TZeany::SetUpPrinter() {}
 
-void TZeany::PrintButtonClick() { PrintReport(ReportInput()); }
-void TZeany::PrinterSetupClick() { SetUpPrinter(); }
 
 } // namespace qern

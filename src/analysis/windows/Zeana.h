@@ -13,15 +13,12 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QTableView;
@@ -31,6 +28,8 @@ class QToolButton;
 namespace qern {
 
 class TLed;
+class TNotesPage;
+class TPrintPage;
 class THistoryModel;
 class TChartArea;
 
@@ -72,8 +71,6 @@ private:
     QWidget* BuildChartPage();
     QWidget* BuildFindingPage(int page);
     QWidget* BuildApplicationsPage();
-    QWidget* BuildNotesPage();
-    QWidget* BuildPrintPage();
     QTableView* BuildHistoryGrid(const QString& name, THistoryModel* model, QWidget* parent);
 
     // Opening, analysis and closing.
@@ -94,8 +91,6 @@ private:
     void SetHistoryCursor(int row);
     void SetUnfinished(bool unfinished);
     bool WriteNotesBack();
-    void SetNotes(const QStringList& lines);
-    void AppendToNotes(const QString& text);
 
     // Pages and the chart.
     void PageChange(int page);
@@ -125,14 +120,6 @@ private:
     void PasteClick(int page);
     void UpdatePaste(int page);
 
-    // Print options.
-    void LoadPrintOptions(const PrintOptionSet& options);
-    void UpdatePrintDependencies();
-    void MarginUpDownChange(double value);
-    void MarginUnitChange(int index);
-    void PrintButtonClick();
-    void PrinterSetupClick();
-
     AnalysedMeasurement analysed_;
     AnalysisResult result_;
     FindingLists findings_;
@@ -146,7 +133,6 @@ private:
     QList<HistoryRow> history_;
     int historyCursor_ = -1;
     bool notesChanged_ = false;
-    bool loadingNotes_ = false;
     bool referenceProtocolShown_ = false;
     bool qualityView_ = false;
     bool historyGuard_ = false;
@@ -154,8 +140,6 @@ private:
     bool pictureReported_ = false;
     bool shown_ = false;
     bool closed_ = false;
-    double marginMm_ = DefaultMarginMm;
-    MarginUnit marginUnit_ = MarginUnit::Cm;
 
     QTabWidget* PageControl1;
     QLabel* StatusPanel1;
@@ -231,46 +215,8 @@ private:
     QLabel* PictureModeLabel;
     QPushButton* FunctionKey[4];
 
-    // Notes.
-    QPlainTextEdit* NotesMemo;
-
-    // Print options.
-    QCheckBox* ReportHeaderCheck;
-    QCheckBox* PatientDataCheck;
-    QRadioButton* PatientDetailedRadio;
-    QRadioButton* PatientSimpleRadio;
-    QCheckBox* MeridianDataCheck;
-    QCheckBox* CompensatedCheck;
-    QCheckBox* BodyEnergyCheck;
-    QCheckBox* MeridianAnalysisCheck;
-    QCheckBox* RyodorakuAnalysisCheck;
-    QCheckBox* ProtocolPointsCheck;
-    QCheckBox* ProtocolHerbsCheck;
-    QCheckBox* DietaryCheck;
-    QCheckBox* ApplicationsCheck;
-    QCheckBox* NotesCheck;
-    QCheckBox* BalanceCheck;
-    QCheckBox* EciCheck;
-    QCheckBox* NervousCheck;
-    QCheckBox* BarCheck;
-    QCheckBox* SlopeCheck;
-    QCheckBox* RyodorakuDiagramCheck;
-    QCheckBox* YinYangCheck;
-    QCheckBox* QiBloodCheck;
-    QCheckBox* ElementsCheck;
-    QRadioButton* FormatDetailedRadio;
-    QRadioButton* FormatSimpleRadio;
-    QRadioButton* ColorRadio;
-    QRadioButton* MonochromeRadio;
-    QRadioButton* NormalFontRadio;
-    QRadioButton* SmallFontRadio;
-    QCheckBox* FormFeedCheck;
-    QRadioButton* FirstPageRadio;
-    QRadioButton* EveryPageRadio;
-    QDoubleSpinBox* MarginUpDown;
-    QComboBox* MarginUnitList;
-    QPushButton* PrinterSetupButton;
-    QPushButton* PrintButton;
+    TNotesPage* notesPage_;
+    TPrintPage* printPage_;
 };
 
 } // namespace qern
