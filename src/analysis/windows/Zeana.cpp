@@ -1,5 +1,7 @@
 #include "Zeana.h"
 
+#include "ApplicationsPage.h"
+#include "FindingPage.h"
 #include "NotesPage.h"
 #include "PageParts.h"
 #include "PrintPage.h"
@@ -12,14 +14,12 @@
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
 #include "shell/DayCount.h"
-#include "shell/LaunchExternal.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
 #include "shell/windows/Led.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -31,17 +31,13 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,14 +132,16 @@ const QColor SelectionBackground(204, 226, 255);
 
 QString joined(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
-// Selected text with its paragraph separators as line breaks.
-QString selectedText(const QPlainTextEdit* area)
+QStringList namesOf(const QList<ProtocolRecord>& protocols)
 {
-    QString text = area->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
+    QStringList names;
+    for (const ProtocolRecord& p : protocols)
+        names.append(p.Name);
+    return names;
 }
+
+constexpr FindingListKind FindingKinds[] = {FindingListKind::Analysis, FindingListKind::Dietary,
+                                            FindingListKind::ProtocolTab};
 
 void setSelectedTextColour(QTableView* view, const QColor& colour)
 {
@@ -176,9 +174,14 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
     PageControl1->addTab(BuildEnergyPage(), PageCaption(EnergyPage));
     PageControl1->addTab(BuildChartPage(), PageCaption(ChartPage));
-    for (int page : {AnalysisPage, ProtocolsPage, DietaryPage})
-        PageControl1->addTab(BuildFindingPage(page), PageCaption(page));
-    PageControl1->addTab(BuildApplicationsPage(), PageCaption(ApplicationsPage));
+    analysisPage_ = new TFindingPage(FindingListKind::Analysis);
+    PageControl1->addTab(analysisPage_, PageCaption(AnalysisPage));
+    protocolsPage_ = new TFindingPage(FindingListKind::ProtocolTab);
+    PageControl1->addTab(protocolsPage_, PageCaption(ProtocolsPage));
+    dietaryPage_ = new TFindingPage(FindingListKind::Dietary);
+    PageControl1->addTab(dietaryPage_, PageCaption(DietaryPage));
+    applicationsPage_ = new TApplicationsPage;
+    PageControl1->addTab(applicationsPage_, PageCaption(ApplicationsPage));
     notesPage_ = new TNotesPage;
     PageControl1->addTab(notesPage_, PageCaption(NotesPage));
     printPage_ = new TPrintPage;
@@ -186,20 +189,8 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     for (int page = 0; page < AnalysisPageCount; ++page)
         PageControl1->widget(page)->setObjectName(QStringLiteral("TabSheet%1").arg(page + 1));
 
-    // "All" and "Paste" of the finding pages and the "Applications" page.
-    for (int page : {AnalysisPage, ProtocolsPage, DietaryPage, ApplicationsPage}) {
-        for (QPushButton* b : {AllButton[page], PasteButton[page]})
-            b->setFocusPolicy(Qt::NoFocus); // the focused detail area stays focused
-        PasteButton[page]->setEnabled(false);
-        connect(AllButton[page], &QPushButton::clicked, this, [this, page] { AllClick(page); });
-        connect(PasteButton[page], &QPushButton::clicked, this, [this, page] { PasteClick(page); });
-        for (QPlainTextEdit* area : pageAreas_[page]) {
-            connect(area, &QPlainTextEdit::selectionChanged, this, [this, page] { UpdatePaste(page); });
-            connect(area, &QPlainTextEdit::textChanged, this, [this, page] { UpdatePaste(page); });
-        }
-    }
-
-    // The reference-protocol list is one list over the pages 2 to 4.
+    // One list serves the three finding pages: it lies over the place the
+    // page shown keeps for it, so that its pick is the same on all three.
     ReferenceProtocolList = EntryList(QStringLiteral("ReferenceProtocolList"), this);
     ReferenceProtocolList->hide();
     connect(ReferenceProtocolList, &QListWidget::itemSelectionChanged, this, [this] {
@@ -235,6 +226,14 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     layout->addLayout(bottom);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TZeany::PageChange);
+    for (TFindingPage* page : {analysisPage_, protocolsPage_, dietaryPage_}) {
+        const FindingListKind kind = page->Kind();
+        connect(page, &TFindingPage::Picked, this, [this, kind](int position) { FindingPick(kind, position); });
+        connect(page, &TFindingPage::TherapyClicked, this, &TZeany::TherapyButtonClick);
+        connect(page, &TFindingPage::Paste, notesPage_, &TNotesPage::Append);
+    }
+    connect(applicationsPage_, &TApplicationsPage::Picked, this, &TZeany::ShowUserProtocol);
+    connect(applicationsPage_, &TApplicationsPage::Paste, notesPage_, &TNotesPage::Append);
     connect(notesPage_, &TNotesPage::Edited, this, [this] { notesChanged_ = true; });
     connect(printPage_, &TPrintPage::PrintClicked, this, [this] { PrintReport(ReportInput()); });
     connect(printPage_, &TPrintPage::PrinterSetupClicked, this, [this] { SetUpPrinter(); });
@@ -509,174 +508,6 @@ QWidget* TZeany::BuildChartPage()
     return page;
 }
 
-QWidget* TZeany::BuildFindingPage(int page)
-{
-    auto* sheet = new QWidget;
-    QListWidget* list = nullptr;
-    QString listCaption;
-    switch (page) {
-    case AnalysisPage:
-        AnalysisList = list = EntryList(QStringLiteral("AnalysisList"), sheet);
-        listCaption = QStringLiteral("Diagnosis Category");
-        break;
-    case ProtocolsPage:
-        ProtocolTabList = list = EntryList(QStringLiteral("ProtocolTabList"), sheet);
-        listCaption = QStringLiteral("Protocols of Points and Herbs");
-        break;
-    default:
-        DietaryList = list = EntryList(QStringLiteral("DietaryList"), sheet);
-        listCaption = QStringLiteral("Dietary Regimen");
-        break;
-    }
-    const FindingListKind kind = page == AnalysisPage    ? FindingListKind::Analysis
-                                 : page == ProtocolsPage ? FindingListKind::ProtocolTab
-                                                         : FindingListKind::Dietary;
-    connect(list, &QListWidget::itemSelectionChanged, this, [this, kind] { FindingPick(kind); });
-
-    QWidget*& placeholder = ReferencePlaceholder[page - AnalysisPage];
-    placeholder = Named(new QWidget(sheet), QStringLiteral("ReferencePlaceholder%1").arg(page));
-    placeholder->setFixedHeight(210);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(Heading(listCaption, sheet));
-    left->addWidget(list, 1);
-    left->addWidget(Heading(QStringLiteral("Reference Protocols"), sheet));
-    left->addWidget(placeholder);
-
-    auto* right = new QVBoxLayout;
-    auto* buttons = new QHBoxLayout;
-    if (page == AnalysisPage) {
-        DetailMemo = DetailArea(QStringLiteral("DetailMemo"), sheet);
-        RyodorakuMemo = DetailArea(QStringLiteral("RyodorakuMemo"), sheet);
-        right->addWidget(Heading(QStringLiteral("Detailed Explanation"), sheet));
-        right->addWidget(DetailMemo, 3);
-        right->addWidget(Heading(QStringLiteral("Ryodoraku Analysis"), sheet));
-        right->addWidget(RyodorakuMemo, 2);
-        pageAreas_[page] = {DetailMemo, RyodorakuMemo};
-    } else if (page == ProtocolsPage) {
-        ProtocolMemo = DetailArea(QStringLiteral("ProtocolMemo"), sheet);
-        right->addWidget(Heading(QStringLiteral("Protocols Advice"), sheet));
-        right->addWidget(ProtocolMemo, 1);
-        pageAreas_[page] = {ProtocolMemo};
-        AcupunctureButton = Button(QStringLiteral("AcupunctureButton"), QStringLiteral("Acupuncture"), sheet,
-                                   QStringLiteral("Suggested treatment protocols"));
-        HerbsButton = Button(QStringLiteral("HerbsButton"), QStringLiteral("Herbs"), sheet,
-                             QStringLiteral("Single and compound herbal remedies"));
-        buttons->addWidget(AcupunctureButton);
-        buttons->addWidget(HerbsButton);
-    } else {
-        DietaryMemo = DetailArea(QStringLiteral("DietaryMemo"), sheet);
-        right->addWidget(Heading(QStringLiteral("Dietary Advice"), sheet));
-        right->addWidget(DietaryMemo, 1);
-        pageAreas_[page] = {DietaryMemo};
-        MassageButton = Button(QStringLiteral("MassageButton"), QStringLiteral("Massage"), sheet,
-                               QStringLiteral("Massages that relieve and soothe"));
-        buttons->addWidget(MassageButton);
-        // The three therapy buttons exist once all finding pages are built.
-        AcupunctureButton->setCheckable(true);
-        HerbsButton->setCheckable(true);
-        MassageButton->setCheckable(true);
-        therapyGroup_ = new QButtonGroup(this);
-        therapyGroup_->setExclusive(false);
-        for (QPushButton* b : {AcupunctureButton, HerbsButton, MassageButton}) {
-            b->setMinimumWidth(100);
-            therapyGroup_->addButton(b);
-        }
-        connect(therapyGroup_, &QButtonGroup::buttonClicked, this, &TZeany::TherapyButtonClick);
-    }
-    buttons->addStretch();
-    AllButton[page] = Button(QStringLiteral("AllButton%1").arg(page), QStringLiteral("All"), sheet,
-                             QStringLiteral("Selects entire content for paste"));
-    PasteButton[page] = Button(QStringLiteral("PasteButton%1").arg(page), QStringLiteral("Paste"), sheet,
-                               QStringLiteral("To paste selected content into \"Dispositions\" tab"));
-    buttons->addWidget(AllButton[page]);
-    buttons->addWidget(PasteButton[page]);
-    right->addLayout(buttons);
-
-    auto* layout = new QHBoxLayout(sheet);
-    layout->setContentsMargins(8, 6, 8, 6);
-    auto* leftBox = new QWidget(sheet);
-    leftBox->setFixedWidth(280);
-    leftBox->setLayout(left);
-    left->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
-    return sheet;
-}
-
-QWidget* TZeany::BuildApplicationsPage()
-{
-    auto* sheet = new QWidget;
-    const int page = ApplicationsPage;
-    UserProtocolList = EntryList(QStringLiteral("UserProtocolList"), sheet);
-    connect(UserProtocolList, &QListWidget::itemSelectionChanged, this, [this] {
-        const int row = UserProtocolList->currentRow();
-        if (row >= 0 && UserProtocolList->item(row)->isSelected())
-            ShowUserProtocol(row);
-    });
-    DescriptionMemo = DetailArea(QStringLiteral("DescriptionMemo"), sheet);
-    pageAreas_[page] = {DescriptionMemo};
-
-    PictureFrame = Named(new QScrollArea(sheet), QStringLiteral("PictureFrame"));
-    PictureFrame->setFixedSize(300, 300);
-    PictureFrame->setAlignment(Qt::AlignCenter);
-    ProtocolPicture = Label(QString(), nullptr, QStringLiteral("ProtocolPicture"));
-    ProtocolPicture->setAlignment(Qt::AlignCenter);
-    PictureFrame->setWidget(ProtocolPicture);
-    PictureModeLabel = Label(QString(), sheet, QStringLiteral("PictureModeLabel"));
-    PictureModeLabel->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; }"));
-
-    auto* keys = new QHBoxLayout;
-    for (int k = 1; k <= 4; ++k) {
-        QPushButton* b = Button(QStringLiteral("FunctionKey%1").arg(k), QStringLiteral("F%1").arg(k), sheet);
-        b->setFixedWidth(68);
-        b->setEnabled(false);
-        connect(b, &QPushButton::clicked, this, [this, k] { FunctionKeyClick(k); });
-        FunctionKey[k - 1] = b;
-        keys->addWidget(b);
-    }
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(Heading(QStringLiteral("Applicable Protocols"), sheet));
-    left->addWidget(UserProtocolList, 1);
-
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(Heading(QStringLiteral("Description:"), sheet));
-    middle->addWidget(DescriptionMemo, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AllButton[page] = Button(QStringLiteral("AllButton%1").arg(page), QStringLiteral("All"), sheet,
-                             QStringLiteral("Selects entire content for paste"));
-    PasteButton[page] = Button(QStringLiteral("PasteButton%1").arg(page), QStringLiteral("Paste"), sheet,
-                               QStringLiteral("To paste selected content into \"Dispositions\" tab"));
-    buttons->addWidget(AllButton[page]);
-    buttons->addWidget(PasteButton[page]);
-    middle->addLayout(buttons);
-
-    auto* pictureHead = new QHBoxLayout;
-    pictureHead->addWidget(Heading(QStringLiteral("Picture"), sheet));
-    pictureHead->addStretch();
-    pictureHead->addWidget(PictureModeLabel);
-    auto* right = new QVBoxLayout;
-    right->addLayout(pictureHead);
-    right->addWidget(PictureFrame);
-    right->addSpacing(6);
-    right->addWidget(Heading(QStringLiteral("Function Keys"), sheet));
-    right->addLayout(keys);
-    right->addStretch();
-
-    auto* layout = new QHBoxLayout(sheet);
-    layout->setContentsMargins(8, 6, 8, 6);
-    auto* leftBox = new QWidget(sheet);
-    leftBox->setFixedWidth(250);
-    left->setContentsMargins(0, 0, 0, 0);
-    leftBox->setLayout(left);
-    layout->addWidget(leftBox);
-    layout->addLayout(middle, 1);
-    layout->addLayout(right);
-    return sheet;
-}
-
 // ---------------------------------------------------------------------------
 // Opening and closing
 
@@ -811,26 +642,15 @@ void TZeany::LoadHistory()
 void TZeany::RunAnalysis()
 {
     AnalyseMeasurement(analysed_, result_);
-    ClearLists();
     ChartArea->update();
     ShowValues();
     findings_ = BuildFindingLists(result_);
     protocolTab_ = BuildProtocolTabList(result_);
-    AnalysisList->addItems(findings_.Analysis.Texts);
-    DietaryList->addItems(findings_.Dietary.Texts);
-    ProtocolTabList->addItems(protocolTab_.Texts);
+    analysisPage_->SetEntries(findings_.Analysis.Texts);
+    dietaryPage_->SetEntries(findings_.Dietary.Texts);
+    protocolsPage_->SetEntries(protocolTab_.Texts);
     MatchAllProtocols();
     FirstPicks();
-}
-
-void TZeany::ClearLists()
-{
-    for (QListWidget* list : {AnalysisList, DietaryList, ProtocolTabList, ReferenceProtocolList, UserProtocolList}) {
-        const QSignalBlocker block(list);
-        list->clear();
-    }
-    findings_ = {};
-    protocolTab_ = {};
 }
 
 void TZeany::MatchAllProtocols()
@@ -839,36 +659,31 @@ void TZeany::MatchAllProtocols()
     const MatchSubject subject{result_, patient.Male, MatchingAge(QDate::currentDate(), patient.BirthDate)};
 
     userMatched_ = MatchProtocols(userProtocols_, subject);
-    {
-        const QSignalBlocker block(UserProtocolList);
-        for (const ProtocolRecord& p : userMatched_)
-            UserProtocolList->addItem(p.Name);
-    }
+    applicationsPage_->SetProtocols(namesOf(userMatched_));
     if (userMatched_.isEmpty()) {
-        ClearUserProtocol();
+        applicationsPage_->ClearProtocol();
     } else {
-        SelectSilently(UserProtocolList, 0);
+        applicationsPage_->SelectSilently(0);
         ShowUserProtocol(0);
     }
 
     referenceMatched_ = MatchProtocols(referenceProtocols_, subject);
     const QSignalBlocker block(ReferenceProtocolList);
-    for (const ProtocolRecord& p : referenceMatched_)
-        ReferenceProtocolList->addItem(p.Name);
+    ReferenceProtocolList->clear();
+    ReferenceProtocolList->addItems(namesOf(referenceMatched_));
     referenceShown_.reset();
 }
 
 void TZeany::FirstPicks()
 {
-    // 8.
     SetTherapyButtonsEnabled(false);
-    for (FindingListKind kind : {FindingListKind::Analysis, FindingListKind::Dietary, FindingListKind::ProtocolTab})
-        EmptyFindingDetail(kind);
-    // 9. Without keeping the lists in step: each list shows its own first entry.
-    for (FindingListKind kind : {FindingListKind::Analysis, FindingListKind::Dietary, FindingListKind::ProtocolTab}) {
+    for (FindingListKind kind : FindingKinds)
+        FindingPageOf(kind)->ClearDetail();
+    // Each list shows its own first entry: these picks are not kept in step.
+    for (FindingListKind kind : FindingKinds) {
         if (FindingListOf(kind).Codes.isEmpty())
             continue;
-        SelectSilently(FindingListWidget(kind), 0);
+        FindingPageOf(kind)->SelectSilently(0);
         ShowFinding(kind, 0);
     }
 }
@@ -1067,22 +882,29 @@ void TZeany::PageChange(int page)
 void TZeany::PlaceReferenceList()
 {
     const int page = PageControl1->currentIndex();
-    if (!ShowsReferenceProtocols(page)) {
+    auto* findings = qobject_cast<TFindingPage*>(PageControl1->currentWidget());
+    if (!ShowsReferenceProtocols(page) || !findings) {
         ReferenceProtocolList->hide();
         return;
     }
-    QWidget* placeholder = ReferencePlaceholder[page - AnalysisPage];
+    QWidget* place = findings->ReferencePlace();
     // The page's layout has not run before the window is first shown.
-    PageControl1->currentWidget()->layout()->activate();
-    ReferenceProtocolList->setGeometry(QRect(placeholder->mapTo(this, QPoint(0, 0)), placeholder->size()));
+    findings->layout()->activate();
+    ReferenceProtocolList->setGeometry(QRect(place->mapTo(this, QPoint(0, 0)), place->size()));
     ReferenceProtocolList->show();
     ReferenceProtocolList->raise();
 }
 
 void TZeany::SetTherapyButtonsEnabled(bool enabled)
 {
-    for (QPushButton* b : {AcupunctureButton, HerbsButton, MassageButton})
-        b->setEnabled(enabled);
+    for (TFindingPage* page : {analysisPage_, protocolsPage_, dietaryPage_})
+        page->SetTherapyEnabled(enabled);
+}
+
+void TZeany::CheckTherapy(Therapy therapy, bool checked)
+{
+    for (TFindingPage* page : {analysisPage_, protocolsPage_, dietaryPage_})
+        page->SetTherapyChecked(therapy, checked);
 }
 
 void TZeany::GroupButtonClick(int group)
@@ -1160,17 +982,17 @@ void TZeany::RecallButtonClick()
 // ---------------------------------------------------------------------------
 // Findings
 
-QListWidget* TZeany::FindingListWidget(FindingListKind kind) const
+TFindingPage* TZeany::FindingPageOf(FindingListKind kind) const
 {
     switch (kind) {
     case FindingListKind::Analysis:
-        return AnalysisList;
+        return analysisPage_;
     case FindingListKind::Dietary:
-        return DietaryList;
+        return dietaryPage_;
     case FindingListKind::ProtocolTab:
-        return ProtocolTabList;
+        return protocolsPage_;
     }
-    return AnalysisList;
+    return analysisPage_;
 }
 
 const FindingList& TZeany::FindingListOf(FindingListKind kind) const
@@ -1186,64 +1008,24 @@ const FindingList& TZeany::FindingListOf(FindingListKind kind) const
     return findings_.Analysis;
 }
 
-void TZeany::EmptyFindingDetail(FindingListKind kind)
-{
-    switch (kind) {
-    case FindingListKind::Analysis:
-        DetailMemo->clear();
-        RyodorakuMemo->clear();
-        break;
-    case FindingListKind::Dietary:
-        DietaryMemo->clear();
-        break;
-    case FindingListKind::ProtocolTab:
-        ProtocolMemo->clear();
-        break;
-    }
-}
-
 void TZeany::ShowFinding(FindingListKind kind, int position)
 {
     const FindingList& list = FindingListOf(kind);
     if (position < 0 || position >= list.Codes.size())
         return;
-    EmptyFindingDetail(kind);
+    TFindingPage* page = FindingPageOf(kind);
+    page->ClearDetail();
     const ReferenceLookup lookup = ReadReferenceTexts(Database(DbRole::Reference), list.Codes[position]);
     if (!lookup.Error.isEmpty()) {
         ShowMessageBox(MessageKind::Important, lookup.Error);
         return;
     }
     const FindingDetail detail = ComposeFinding(kind, list.Codes[position], result_, lookup.Texts);
-    switch (kind) {
-    case FindingListKind::Analysis:
-        DetailMemo->setPlainText(joined(detail.Primary));
-        RyodorakuMemo->setPlainText(joined(detail.Secondary));
-        break;
-    case FindingListKind::Dietary:
-        DietaryMemo->setPlainText(joined(detail.Primary));
-        break;
-    case FindingListKind::ProtocolTab:
-        ProtocolMemo->setPlainText(joined(detail.Primary));
-        break;
-    }
+    page->ShowDetail({joined(detail.Primary), joined(detail.Secondary)});
 }
 
-void TZeany::SelectSilently(QListWidget* list, int row)
+void TZeany::FindingPick(FindingListKind kind, int position)
 {
-    const QSignalBlocker block(list);
-    if (row < 0) {
-        list->clearSelection();
-        return;
-    }
-    list->setCurrentRow(row);
-}
-
-void TZeany::FindingPick(FindingListKind kind)
-{
-    QListWidget* list = FindingListWidget(kind);
-    const int position = list->currentRow();
-    if (position < 0 || !list->item(position)->isSelected())
-        return;
     ShowFinding(kind, position);
     {
         const QSignalBlocker block(ReferenceProtocolList);
@@ -1251,33 +1033,30 @@ void TZeany::FindingPick(FindingListKind kind)
     }
     referenceProtocolShown_ = false;
     SetTherapyButtonsEnabled(false);
-    if (propagating_)
+    // An overall finding has no counterpart in the other lists.
+    if (kind == FindingListKind::Analysis && position < OverallCount)
         return;
 
     // The same meridian entry in the other lists, by position; a list too
     // short for it is left without a pick rather than read past its end.
-    propagating_ = true;
     const ListsInStep step =
         KeepListsInStep(kind, position, int(findings_.Analysis.Codes.size()), int(findings_.Dietary.Codes.size()),
                         int(protocolTab_.Codes.size()));
-    const bool meridianEntry = kind != FindingListKind::Analysis || position >= OverallCount;
     const std::pair<FindingListKind, std::optional<int>> targets[] = {
         {FindingListKind::Analysis, step.Analysis},
         {FindingListKind::Dietary, step.Dietary},
         {FindingListKind::ProtocolTab, step.ProtocolTab},
     };
     for (const auto& [target, at] : targets) {
-        if (target == kind || !meridianEntry)
+        if (target == kind)
             continue;
-        if (at) {
-            SelectSilently(FindingListWidget(target), *at);
+        TFindingPage* page = FindingPageOf(target);
+        page->SelectSilently(at.value_or(-1));
+        if (at)
             ShowFinding(target, *at);
-        } else {
-            SelectSilently(FindingListWidget(target), -1);
-            EmptyFindingDetail(target);
-        }
+        else
+            page->ClearDetail();
     }
-    propagating_ = false;
 }
 
 void TZeany::ShowReferenceProtocol(int position)
@@ -1293,49 +1072,35 @@ void TZeany::ShowReferenceProtocol(int position)
     if (!lookup.Found)
         return;
     referenceShown_ = lookup.Found;
-    DetailMemo->setPlainText(referenceShown_->Data);
-    RyodorakuMemo->clear();
-    ProtocolMemo->setPlainText(referenceShown_->Med1);
-    DietaryMemo->setPlainText(referenceShown_->Hel1);
+    analysisPage_->ShowDetail({referenceShown_->Data});
+    protocolsPage_->ShowDetail({referenceShown_->Med1});
+    dietaryPage_->ShowDetail({referenceShown_->Hel1});
     referenceProtocolShown_ = true;
     SetTherapyButtonsEnabled(true);
-    AcupunctureButton->setChecked(true);
-    HerbsButton->setChecked(false);
-    MassageButton->setChecked(false);
-    for (QListWidget* list : {AnalysisList, DietaryList, ProtocolTabList}) {
-        const QSignalBlocker block(list);
-        list->clearSelection();
-    }
+    CheckTherapy(Therapy::Acupuncture, true);
+    CheckTherapy(Therapy::Herbs, false);
+    CheckTherapy(Therapy::Massage, false);
+    for (TFindingPage* page : {analysisPage_, dietaryPage_, protocolsPage_})
+        page->SelectSilently(-1);
 }
 
-void TZeany::TherapyButtonClick(QAbstractButton* pressed)
+void TZeany::TherapyButtonClick(Therapy therapy)
 {
     if (!referenceShown_)
         return;
-    if (pressed == AcupunctureButton || pressed == HerbsButton) {
-        AcupunctureButton->setChecked(pressed == AcupunctureButton);
-        HerbsButton->setChecked(pressed == HerbsButton);
-        ProtocolMemo->setPlainText(pressed == AcupunctureButton ? referenceShown_->Med1 : referenceShown_->Med2);
-    } else {
-        MassageButton->setChecked(true);
-        DietaryMemo->setPlainText(referenceShown_->Hel5);
+    if (therapy == Therapy::Massage) {
+        CheckTherapy(Therapy::Massage, true);
+        dietaryPage_->ShowDetail({referenceShown_->Hel5});
+        return;
     }
+    // Acupuncture and herbs share the protocols page's text: one of them is on.
+    CheckTherapy(Therapy::Acupuncture, therapy == Therapy::Acupuncture);
+    CheckTherapy(Therapy::Herbs, therapy == Therapy::Herbs);
+    protocolsPage_->ShowDetail({therapy == Therapy::Acupuncture ? referenceShown_->Med1 : referenceShown_->Med2});
 }
 
 // ---------------------------------------------------------------------------
 // The user's protocols
-
-void TZeany::ClearUserProtocol()
-{
-    userShown_.reset();
-    DescriptionMemo->clear();
-    PictureFrame->hide();
-    PictureModeLabel->clear();
-    for (QPushButton* key : FunctionKey) {
-        key->setEnabled(false);
-        key->setToolTip(QString());
-    }
-}
 
 void TZeany::ShowUserProtocol(int position)
 {
@@ -1344,71 +1109,10 @@ void TZeany::ShowUserProtocol(int position)
     const UserProtocolLookup lookup = ReadUserProtocol(Database(DbRole::Main), userMatched_[position].Key);
     if (!lookup.Error.isEmpty())
         ShowMessageBox(MessageKind::Important, lookup.Error);
-    if (!lookup.Found) {
-        ClearUserProtocol();
-        return;
-    }
-    userShown_ = lookup.Found;
-    const UserProtocolView& p = *userShown_;
-    DescriptionMemo->setPlainText(p.Data);
-    QPixmap picture;
-    picture.loadFromData(p.Picture);
-    ProtocolPicture->setPixmap(picture);
-    // Stretched to the frame, or at its natural size in a frame that scrolls.
-    PictureFrame->setWidgetResizable(!p.NaturalSize);
-    ProtocolPicture->setScaledContents(!p.NaturalSize);
-    if (p.NaturalSize)
-        ProtocolPicture->adjustSize();
-    PictureModeLabel->setText(p.NaturalSize ? QStringLiteral("Scale") : QStringLiteral("Fit"));
-    for (int k = 1; k <= 4; ++k) {
-        FunctionKey[k - 1]->setEnabled(FunctionKeyEnabled(p.Keys, k));
-        FunctionKey[k - 1]->setToolTip(p.Hint[k]);
-    }
-    PictureFrame->show();
-}
-
-void TZeany::FunctionKeyClick(int k)
-{
-    if (!userShown_ || !FunctionKeyEnabled(userShown_->Keys, k))
-        return;
-    LaunchExternal(userShown_->Program[k].trimmed(), userShown_->Parameter[k].trimmed());
-}
-
-// ---------------------------------------------------------------------------
-// "All" and "Paste"
-
-void TZeany::AllClick(int page)
-{
-    QList<QPlainTextEdit*> targets;
-    for (QPlainTextEdit* area : pageAreas_[page])
-        if (area->hasFocus())
-            targets.append(area);
-    if (targets.isEmpty())
-        targets = pageAreas_[page];
-    for (QPlainTextEdit* area : targets)
-        area->selectAll();
-    UpdatePaste(page);
-}
-
-void TZeany::PasteClick(int page)
-{
-    for (QPlainTextEdit* area : pageAreas_[page]) {
-        if (!area->textCursor().hasSelection())
-            continue;
-        notesPage_->Append(selectedText(area));
-        QTextCursor cursor = area->textCursor();
-        cursor.clearSelection();
-        area->setTextCursor(cursor);
-    }
-    PasteButton[page]->setEnabled(false);
-}
-
-void TZeany::UpdatePaste(int page)
-{
-    bool any = false;
-    for (QPlainTextEdit* area : pageAreas_[page])
-        any = any || area->textCursor().hasSelection();
-    PasteButton[page]->setEnabled(any);
+    if (lookup.Found)
+        applicationsPage_->ShowProtocol(*lookup.Found);
+    else
+        applicationsPage_->ClearProtocol();
 }
 
 // ---------------------------------------------------------------------------
@@ -1420,7 +1124,7 @@ AnalysisReportInput TZeany::ReportInput() const
 {
     AnalysisReportInput input{analysed_, result_, appState().CurrentPatient,
                               BuildPrintOptions(PrintOptionsFromControls()), findings_, protocolTab_,
-                              {}, {}, UserProtocolList->currentRow(), notesPage_->Text()};
+                              {}, {}, applicationsPage_->CurrentRow(), notesPage_->Text()};
     for (const ProtocolRecord& p : userMatched_) {
         input.UserProtocolNames.append(p.Name);
         input.UserProtocolKeys.append(p.Key);

@@ -11,15 +11,11 @@
 
 #include <optional>
 
-class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QScrollArea;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -27,9 +23,12 @@ class QToolButton;
 
 namespace qern {
 
+class TApplicationsPage;
+class TFindingPage;
 class TLed;
 class TNotesPage;
 class TPrintPage;
+enum class Therapy;
 class THistoryModel;
 class TChartArea;
 
@@ -69,8 +68,6 @@ private:
     // Building the pages.
     QWidget* BuildEnergyPage();
     QWidget* BuildChartPage();
-    QWidget* BuildFindingPage(int page);
-    QWidget* BuildApplicationsPage();
     QTableView* BuildHistoryGrid(const QString& name, THistoryModel* model, QWidget* parent);
 
     // Opening, analysis and closing.
@@ -79,7 +76,6 @@ private:
     void CentreOnMainWindow();
     void LoadHistory();
     void RunAnalysis();
-    void ClearLists();
     void ShowValues();
     void ShowValueGrid();
     void ShowFigure();
@@ -96,6 +92,7 @@ private:
     void PageChange(int page);
     void PlaceReferenceList();
     void SetTherapyButtonsEnabled(bool enabled);
+    void CheckTherapy(Therapy therapy, bool checked);
     void GroupButtonClick(int group);
     void ViewButtonClick(int view);
     void ApplyChartView();
@@ -105,20 +102,13 @@ private:
     void PictureMissing(const QString& file);
 
     // Findings and protocols.
-    QListWidget* FindingListWidget(FindingListKind kind) const;
+    TFindingPage* FindingPageOf(FindingListKind kind) const;
     const FindingList& FindingListOf(FindingListKind kind) const;
     void ShowFinding(FindingListKind kind, int position);
-    void EmptyFindingDetail(FindingListKind kind);
-    void FindingPick(FindingListKind kind);
-    void SelectSilently(QListWidget* list, int row);
+    void FindingPick(FindingListKind kind, int position);
     void ShowReferenceProtocol(int position);
-    void TherapyButtonClick(QAbstractButton* button);
+    void TherapyButtonClick(Therapy therapy);
     void ShowUserProtocol(int position);
-    void ClearUserProtocol();
-    void FunctionKeyClick(int k);
-    void AllClick(int page);
-    void PasteClick(int page);
-    void UpdatePaste(int page);
 
     AnalysedMeasurement analysed_;
     AnalysisResult result_;
@@ -129,14 +119,12 @@ private:
     QList<ProtocolRecord> userMatched_;
     QList<ProtocolRecord> referenceMatched_;
     std::optional<ReferenceProtocolView> referenceShown_;
-    std::optional<UserProtocolView> userShown_;
     QList<HistoryRow> history_;
     int historyCursor_ = -1;
     bool notesChanged_ = false;
     bool referenceProtocolShown_ = false;
     bool qualityView_ = false;
     bool historyGuard_ = false;
-    bool propagating_ = false;
     bool pictureReported_ = false;
     bool shown_ = false;
     bool closed_ = false;
@@ -189,32 +177,11 @@ private:
     QTableView* HistoryGrid2;
     QLabel* UnfinishedLabel2;
 
-    // Findings.
-    QListWidget* AnalysisList;
-    QPlainTextEdit* DetailMemo;
-    QPlainTextEdit* RyodorakuMemo;
-    QListWidget* ProtocolTabList;
-    QPlainTextEdit* ProtocolMemo;
-    QListWidget* DietaryList;
-    QPlainTextEdit* DietaryMemo;
-    QWidget* ReferencePlaceholder[3];
+    TFindingPage* analysisPage_;
+    TFindingPage* protocolsPage_;
+    TFindingPage* dietaryPage_;
     QListWidget* ReferenceProtocolList;
-    QPushButton* AcupunctureButton;
-    QPushButton* HerbsButton;
-    QPushButton* MassageButton;
-    QButtonGroup* therapyGroup_;
-    QPushButton* AllButton[8] = {};
-    QPushButton* PasteButton[8] = {};
-    QList<QPlainTextEdit*> pageAreas_[8];
-
-    // Applications.
-    QListWidget* UserProtocolList;
-    QPlainTextEdit* DescriptionMemo;
-    QScrollArea* PictureFrame;
-    QLabel* ProtocolPicture;
-    QLabel* PictureModeLabel;
-    QPushButton* FunctionKey[4];
-
+    TApplicationsPage* applicationsPage_;
     TNotesPage* notesPage_;
     TPrintPage* printPage_;
 };
