@@ -11,30 +11,26 @@
 
 #include <optional>
 
-class QComboBox;
 class QLabel;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QToolButton;
 
 namespace qern {
 
 class TApplicationsPage;
+class TChartPage;
+class TEnergyPage;
 class TFindingPage;
-class TLed;
 class TNotesPage;
 class TPrintPage;
 enum class Therapy;
-class THistoryModel;
-class TChartArea;
 
 // The analysis window: the analysis of the measurement in hand or of a
 // complete stored measurement of the patient, on eight pages (energy report,
 // charts, findings and advice, the user's protocols, notes, print options).
+// Each page shows what it is given; the window holds the analysis, runs it,
+// and keeps the pages in step.
 class TZeany : public QDialog {
     Q_OBJECT
 public:
@@ -65,10 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Building the pages.
-    QWidget* BuildEnergyPage();
-    QWidget* BuildChartPage();
-    QTableView* BuildHistoryGrid(const QString& name, THistoryModel* model, QWidget* parent);
+    void ConnectPages();
 
     // Opening, analysis and closing.
     void FormShow();
@@ -76,11 +69,6 @@ private:
     void CentreOnMainWindow();
     void LoadHistory();
     void RunAnalysis();
-    void ShowValues();
-    void ShowValueGrid();
-    void ShowFigure();
-    void MatchAllProtocols();
-    void FirstPicks();
 
     // History and notes.
     void HistoryPick(int row);
@@ -90,18 +78,18 @@ private:
 
     // Pages and the chart.
     void PageChange(int page);
-    void PlaceReferenceList();
-    void SetTherapyButtonsEnabled(bool enabled);
-    void CheckTherapy(Therapy therapy, bool checked);
     void GroupButtonClick(int group);
     void ViewButtonClick(int view);
     void ApplyChartView();
-    void DrawChart(class QPainter& painter);
-    void ChartAreaClick();
-    void RecallButtonClick();
+    void FigureChoice(int display);
     void PictureMissing(const QString& file);
 
-    // Findings and protocols.
+    // Findings and protocols (ZeanaFindings.cpp).
+    void MatchAllProtocols();
+    void FirstPicks();
+    void PlaceReferenceList();
+    void SetTherapyButtonsEnabled(bool enabled);
+    void CheckTherapy(Therapy therapy, bool checked);
     TFindingPage* FindingPageOf(FindingListKind kind) const;
     const FindingList& FindingListOf(FindingListKind kind) const;
     void ShowFinding(FindingListKind kind, int position);
@@ -121,69 +109,31 @@ private:
     std::optional<ReferenceProtocolView> referenceShown_;
     QList<HistoryRow> history_;
     int historyCursor_ = -1;
+    // The notes differ from what was stored of the measurement shown.
     bool notesChanged_ = false;
+    // A reference protocol, not a finding, fills the detail areas: only
+    // then do the therapy buttons work.
     bool referenceProtocolShown_ = false;
-    bool qualityView_ = false;
-    bool historyGuard_ = false;
+    // A missing diagram picture is told once per window, not at every paint.
     bool pictureReported_ = false;
+    // The opening runs at the first show, the closing once however the
+    // window is closed.
     bool shown_ = false;
     bool closed_ = false;
 
     QTabWidget* PageControl1;
-    QLabel* StatusPanel1;
-    QLabel* StatusPanel2;
-    QPushButton* ExitButton;
-
-    // Energy report.
-    QLabel* PatientNoText;
-    QLabel* PatientNameText;
-    QLabel* PatientDobText;
-    QLabel* PatientTelText;
-    QLabel* PotentialText;
-    QLabel* HiPotentialLabel;
-    QLabel* GenderText;
-    QLabel* PatientAgeText;
-    QLabel* MeasurementDateText;
-    QLabel* MeasurementTimeText;
-    QLabel* MeasurementAgeText;
-    QLabel* ValueTitle;
-    QToolButton* ValueToggle;
-    QLabel* AvgText;
-    QTableWidget* ValueGrid;
-    QTableWidget* IndexGrid;
-    QLabel* FigureCaption;
-    QLabel* FigureValue;
-    QComboBox* FigureSelector;
-    TLed* EnergyLowLed;
-    QLabel* GaugeLabel[5];
-    QProgressBar* Gauge[5];
-    QLabel* RatioText[5];
-    QLabel* RatioValue[5];
-    QLabel* RangeText[5];
-    QLabel* Statement[5];
-    THistoryModel* historyModel_;
-    THistoryModel* historyModel2_;
-    QTableView* HistoryGrid;
-    QLabel* UnfinishedLabel;
-
-    // Charts.
-    QPushButton* GroupButton[5];
-    QPushButton* ViewButton[3];
-    QLabel* ChartTitle;
-    TChartArea* ChartArea;
-    TLed* ChartEnergyLowLed;
-    QLabel* ChartEnergyLowLabel;
-    QPushButton* RecallButton;
-    QTableView* HistoryGrid2;
-    QLabel* UnfinishedLabel2;
-
+    TEnergyPage* energyPage_;
+    TChartPage* chartPage_;
     TFindingPage* analysisPage_;
     TFindingPage* protocolsPage_;
     TFindingPage* dietaryPage_;
-    QListWidget* ReferenceProtocolList;
     TApplicationsPage* applicationsPage_;
     TNotesPage* notesPage_;
     TPrintPage* printPage_;
+    QListWidget* ReferenceProtocolList;
+    QLabel* StatusPanel1;
+    QLabel* StatusPanel2;
+    QPushButton* ExitButton;
 };
 
 } // namespace qern
