@@ -11,7 +11,8 @@
 
 #include "RecordsData.h"
 
-#include "records/Records.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "records/StartupCheck.h"
 
 #include <QCoreApplication>
@@ -202,16 +203,13 @@ void PatientListModel(benchmark::State& state, const QString& column, bool desce
 
 void readMeasurements(benchmark::State& state, const QString& number, qint64& rows)
 {
-    QSqlQuery query = PatientMeasurements(Database(DbRole::Main), number);
-    if (!query.isActive()) {
-        fail(state, query.lastError());
+    const MeasurementRows read = PatientMeasurements(number);
+    if (!read.Error.isEmpty()) {
+        state.SkipWithError(read.Error.toStdString().c_str());
         return;
     }
-    const int columns = query.record().count();
-    while (query.next()) {
-        readRow(query, columns);
-        ++rows;
-    }
+    benchmark::DoNotOptimize(read.Rows.constData());
+    rows += read.Rows.size();
 }
 
 // Random patients, the number typed in the other case.
@@ -247,7 +245,7 @@ void FindPatientOtherCase(benchmark::State& state)
     std::uniform_int_distribution<qsizetype> pick(0, data.Numbers.size() - 1);
     for (auto _ : state) {
         const QString& stored = data.Numbers[pick(engine)];
-        const std::optional<Patient> found = FindPatient(Database(DbRole::Main), SwappedCase(stored));
+        const std::optional<Patient> found = FindPatient(SwappedCase(stored));
         if (!found || found->Number != stored) {
             state.SkipWithError("a stored patient was not found");
             break;
@@ -261,7 +259,7 @@ void FindPatientUnknown(benchmark::State& state)
     if (!openData(state))
         return;
     for (auto _ : state) {
-        const std::optional<Patient> found = FindPatient(Database(DbRole::Main), QStringLiteral("X9999999"));
+        const std::optional<Patient> found = FindPatient(QStringLiteral("X9999999"));
         if (found) {
             state.SkipWithError("an unknown number was found");
             break;

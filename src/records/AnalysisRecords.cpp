@@ -1,6 +1,7 @@
 #include "AnalysisRecords.h"
 
 #include "records/Records.h"
+#include "records/StoreSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,6 +2,7 @@
 
 #include "analysis/ProtocolMatching.h"
 #include "records/Database.h"
+#include "records/MeasurementStore.h"
 #include "shell/Measurement.h"
 #include "shell/OneBased.h"
 
@@ -29,10 +30,6 @@ HistoryRows LoadHistoryRows(QSqlDatabase db, const QString& patientNumber);
 // "No": the 1-based position, "*" in front for an incomplete measurement.
 QString HistoryNumber(int position, bool complete);
 
-struct StoredMeasurement {
-    std::optional<Measurement> Found;
-    QString Error;
-};
 StoredMeasurement ReadHistoryMeasurement(QSqlDatabase db, qint64 key);
 // Sets Memo1 of the row; a row that no longer exists is an error too.
 DbResult WriteHistoryMemo(QSqlDatabase db, qint64 key, const QString& memo);

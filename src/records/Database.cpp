@@ -142,6 +142,35 @@ void CloseAllDatabases()
         CloseDatabase(role);
 }
 
+Transaction::Transaction(DbRole role) : db_(Database(role))
+{
+    started_ = pending_ = db_.transaction();
+    if (!started_)
+        error_ = DatabaseError(db_.lastError());
+}
+
+Transaction::~Transaction() { Rollback(); }
+
+DbResult Transaction::Commit()
+{
+    if (!pending_)
+        return started_ ? DbResult::Failure(QStringLiteral("the transaction has ended")) : Failure();
+    pending_ = false;
+    if (!db_.commit()) {
+        const QString error = DatabaseError(db_.lastError());
+        db_.rollback();
+        return DbResult::Failure(error);
+    }
+    return {};
+}
+
+void Transaction::Rollback()
+{
+    if (pending_)
+        db_.rollback();
+    pending_ = false;
+}
+
 DbResult CreateDatabaseFile(const QString& path, Layout layout)
 {
     if (QFileInfo::exists(path))

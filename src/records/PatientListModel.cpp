@@ -1,6 +1,7 @@
 #include "PatientListModel.h"
 
 #include "Records.h"
+#include "StoreSupport.h"
 
 #include "shell/DayCount.h"
 
@@ -39,9 +40,8 @@ QString PatientListModel::OrderBy() const
            direction;
 }
 
-bool PatientListModel::Read(QSqlDatabase db, int sortKey)
+bool PatientListModel::Read(int sortKey)
 {
-    db_ = db;
     sortKey_ = ValidSortKey(sortKey);
     return Reread();
 }
@@ -53,7 +53,7 @@ bool PatientListModel::Reread()
     pages_.clear();
     pageUse_.clear();
     error_.clear();
-    QSqlQuery q(db_);
+    QSqlQuery q(Database(DbRole::Main));
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT MKEY FROM ZeCust") + OrderBy())) {
         error_ = DatabaseError(q.lastError());
@@ -101,7 +101,7 @@ void PatientListModel::LoadPage(int page) const
         marks.append(QStringLiteral("?"));
     }
     if (!marks.isEmpty()) {
-        QSqlQuery q(db_);
+        QSqlQuery q(Database(DbRole::Main));
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT * FROM ZeCust WHERE MKEY IN (%1)").arg(marks.join(QLatin1Char(','))));
         for (int r = first; r < last; ++r)
@@ -180,7 +180,7 @@ int PatientListModel::RowOfKey(qint64 key) const
 
 int PatientListModel::FirstRowWhere(const QString& where, const QVariantList& values) const
 {
-    QSqlQuery q(db_);
+    QSqlQuery q(Database(DbRole::Main));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT MKEY FROM ZeCust WHERE ") + where + OrderBy() + QStringLiteral(" LIMIT 1"));
     for (const QVariant& v : values)

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 
 #include <optional>
 #include <vector>
@@ -21,16 +20,14 @@ class PatientListModel : public QAbstractTableModel {
 public:
     explicit PatientListModel(QObject* parent = nullptr);
 
-    // Builds the statement from `sortKey` and reads the list; the key is kept
-    // as the last statement.
-    bool Read(QSqlDatabase db, int sortKey);
+    // Reads the list in the order of `sortKey`, which is kept for Reread().
+    bool Read(int sortKey);
     // Reads again with the last statement.
     bool Reread();
     // Fetches the rows again, in the order they have: a changed cell shows
     // its new value without the list being re-sorted.
     void RefreshRows();
     int SortKey() const { return sortKey_; }
-    QSqlDatabase Database() const { return db_; }
     const QString& LastError() const { return error_; }
     // "Today" for the ages (a day count); the current time when not set.
     void SetToday(double today) { today_ = today; }
@@ -67,7 +64,6 @@ private:
     QString OrderBy() const;
     double Today() const;
 
-    QSqlDatabase db_;
     int sortKey_ = 1;
     std::vector<qint64> keys_;
     QString error_;

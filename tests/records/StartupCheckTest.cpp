@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "records/Database.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "records/Records.h"
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
@@ -173,20 +175,20 @@ TEST_F(StartupCheck, NewVersionOverAnOldOneTakesOverEveryRow)
     EXPECT_EQ(display_.LastProgress, 100);
 
     QSqlDatabase db = Database(DbRole::Main);
-    const Patient ann = *FindPatient(db, QStringLiteral("A-1"));
+    const Patient ann = *FindPatient(QStringLiteral("A-1"));
     EXPECT_EQ(ann.BirthDate, 25000.0) << "the birth date without its time";
     EXPECT_EQ(ann.LatestMeasurement, 45100.25) << "recomputed, the case-blind a-1 included";
-    EXPECT_EQ(FindPatient(db, QStringLiteral("C-3"))->LatestMeasurement, 0.0) << "no measurements";
-    EXPECT_EQ(FindPatient(db, QStringLiteral("B'2"))->LatestMeasurement, 44000.0);
+    EXPECT_EQ(FindPatient(QStringLiteral("C-3"))->LatestMeasurement, 0.0) << "no measurements";
+    EXPECT_EQ(FindPatient(QStringLiteral("B'2"))->LatestMeasurement, 44000.0);
     QSqlQuery carried(QStringLiteral("SELECT BType, Height, MKEY FROM ZeCust WHERE CustNo = 'A-1'"), db);
     ASSERT_TRUE(carried.next());
     EXPECT_EQ(carried.value(0).toString(), QStringLiteral("O+"));
     EXPECT_EQ(carried.value(1).toDouble(), 1.62);
     EXPECT_LT(carried.value(2).toLongLong(), 100) << "new keys";
 
-    QSqlQuery rows = PatientMeasurements(db, QStringLiteral("A-1"));
-    ASSERT_TRUE(rows.next());
-    const Measurement m = MeasurementFromRecord(rows.record());
+    const MeasurementRows rows = PatientMeasurements(QStringLiteral("A-1"));
+    ASSERT_FALSE(rows.Rows.isEmpty());
+    const Measurement m = rows.Rows[0];
     EXPECT_EQ(m.Quality[1], 95.5);
     EXPECT_EQ(m.Raw[24], 52.5);
     EXPECT_TRUE(m.HighPotential);
@@ -204,9 +206,9 @@ TEST_F(StartupCheck, OlderLayoutTransfersWithTheNewColumnsEmpty)
     ASSERT_TRUE(outcome.Transferred);
     EXPECT_EQ(outcome.Counts.Total(), 10);
     QSqlDatabase db = Database(DbRole::Main);
-    QSqlQuery rows = PatientMeasurements(db, QStringLiteral("B'2"));
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(MeasurementFromRecord(rows.record()).Quality, PointValues(0.0)) << "no STD: qualities 0";
+    const MeasurementRows rows = PatientMeasurements(QStringLiteral("B'2"));
+    ASSERT_FALSE(rows.Rows.isEmpty());
+    EXPECT_EQ(rows.Rows[0].Quality, PointValues(0.0)) << "no STD: qualities 0";
     QSqlQuery condition(QStringLiteral("SELECT ProAGL, ProAGH, ProFlg FROM ZePrDt WHERE ProSubN = 'must'"), db);
     ASSERT_TRUE(condition.next());
     EXPECT_TRUE(condition.value(0).isNull());
