@@ -9,6 +9,40 @@ namespace {
 
 QSqlDatabase mainDb() { return Database(DbRole::Main); }
 
+// The PreMea rule, its statements prepared on first use: the pass over every
+// patient after the transfer runs them a hundred thousand times.
+class LatestMeasurementRule {
+public:
+    explicit LatestMeasurementRule(QSqlDatabase db) : raise_(db), recompute_(db) {}
+
+    DbResult Apply(qint64 patientKey, std::optional<double> savedDate = std::nullopt)
+    {
+        if (savedDate)
+            return Exec(raise_,
+                        QStringLiteral("UPDATE ZeCust SET PreMea = ? WHERE MKEY = ? AND (PreMea IS NULL OR PreMea < ?)"),
+                        {*savedDate, patientKey, *savedDate});
+        return Exec(recompute_,
+                    QStringLiteral("UPDATE ZeCust SET PreMea = COALESCE((SELECT MAX(ZeDate) FROM ZeData WHERE "
+                                   "ZeData.CustNo = ZeCust.CustNo), 0) WHERE MKEY = ?"),
+                    {patientKey});
+    }
+
+private:
+    static DbResult Exec(QSqlQuery& query, const QString& statement, const QVariantList& values)
+    {
+        if (query.lastQuery().isEmpty() && !query.prepare(statement))
+            return DbResult::Failure(QueryError(query));
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        if (!query.exec())
+            return DbResult::Failure(QueryError(query));
+        return {};
+    }
+
+    QSqlQuery raise_;
+    QSqlQuery recompute_;
+};
+
 } // namespace
 
 std::optional<qint64> InsertMeasurement(const QString& number, const Measurement& m, QString* error)
@@ -69,18 +103,13 @@ SavedMeasurement SaveMeasurement(qint64 patientKey, const QString& number, const
     const std::optional<qint64> key = InsertMeasurement(number, m, &error);
     if (!key)
         return {DbResult::Failure(error), 0};
-    DbResult result =
-        patientKey != 0
-            ? Run(mainDb(),
-                  QStringLiteral("UPDATE ZeCust SET PreMea = ? WHERE MKEY = ? AND (PreMea IS NULL OR PreMea < ?)"),
-                  {m.DateTime, patientKey, m.DateTime})
-            : RaiseLatestMeasurement(number, m.DateTime);
+    DbResult result = UpdateLatestMeasurement(patientKey, m.DateTime);
     if (result.Ok)
         result = transaction.Commit();
     return {result, result.Ok ? *key : 0};
 }
 
-DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey, const QString& number)
+DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey)
 {
     Transaction transaction(DbRole::Main);
     if (!transaction.Started())
@@ -89,62 +118,33 @@ DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey, const QStri
     if (measurementKey != 0)
         result = Run(mainDb(), QStringLiteral("DELETE FROM ZeData WHERE MKEY = ?"), {measurementKey});
     if (result.Ok)
-        result = SetLatestMeasurement(patientKey, number);
+        result = UpdateLatestMeasurement(patientKey);
     return result.Ok ? transaction.Commit() : result;
 }
 
-DbResult RaiseLatestMeasurement(const QString& number, double date)
+DbResult UpdateLatestMeasurement(qint64 patientKey, std::optional<double> savedDate)
 {
-    return Run(mainDb(),
-               QStringLiteral("UPDATE ZeCust SET PreMea = ? WHERE CustNo = ? AND (PreMea IS NULL OR PreMea < ?)"),
-               {date, CleanText(number), date});
+    return LatestMeasurementRule(mainDb()).Apply(patientKey, savedDate);
 }
 
-DbResult RecomputeLatestMeasurement(const QString& number)
+DbResult UpdateEveryLatestMeasurement(const std::function<void(int, int)>& progress)
 {
-    return Run(mainDb(),
-               QStringLiteral("UPDATE ZeCust SET PreMea = COALESCE((SELECT MAX(ZeDate) FROM ZeData WHERE "
-                              "ZeData.CustNo = ZeCust.CustNo), 0) WHERE CustNo = ?"),
-               {CleanText(number)});
-}
-
-DbResult SetLatestMeasurement(qint64 patientKey, const QString& number)
-{
-    return Run(mainDb(),
-               QStringLiteral("UPDATE ZeCust SET PreMea = COALESCE((SELECT MAX(ZeDate) FROM ZeData WHERE CustNo = ?), "
-                              "0) WHERE MKEY = ?"),
-               {CleanText(number), patientKey});
-}
-
-DbResult RecomputeAllLatestMeasurements(const std::function<void(int, int)>& progress)
-{
-    QSqlDatabase db = mainDb();
-    QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM ZeCust"), db);
-    const int n = count.next() ? count.value(0).toInt() : 0;
-    QSqlQuery patients(db);
-    patients.setForwardOnly(true);
-    if (!patients.exec(QStringLiteral("SELECT MKEY, CustNo FROM ZeCust ORDER BY MKEY")))
+    QSqlQuery patients(mainDb());
+    if (!Run(patients, QStringLiteral("SELECT MKEY FROM ZeCust ORDER BY MKEY")))
         return DbResult::Failure(QueryError(patients));
-    QSqlQuery latest(db);
-    latest.prepare(QStringLiteral("SELECT MAX(ZeDate) FROM ZeData WHERE CustNo = ?"));
-    QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE ZeCust SET PreMea = ? WHERE MKEY = ?"));
-    int done = 0;
-    while (patients.next()) {
+    QList<qint64> keys;
+    while (patients.next())
+        keys.append(patients.value(0).toLongLong());
+    LatestMeasurementRule rule(mainDb());
+    const int count = int(keys.size());
+    for (int done = 0; done < count; ++done) {
         if (progress)
-            progress(done, n);
-        latest.addBindValue(patients.value(1));
-        if (!latest.exec())
-            return DbResult::Failure(QueryError(latest));
-        const double date = latest.next() ? latest.value(0).toDouble() : 0.0;
-        update.addBindValue(date);
-        update.addBindValue(patients.value(0));
-        if (!update.exec())
-            return DbResult::Failure(QueryError(update));
-        ++done;
+            progress(done, count);
+        if (const DbResult result = rule.Apply(keys[done]); !result.Ok)
+            return result;
     }
     if (progress)
-        progress(done, n);
+        progress(count, count);
     return {};
 }
 

@@ -35,26 +35,28 @@ struct StoredMeasurement {
 };
 StoredMeasurement ReadMeasurement(qint64 key);
 
-// Appends the measurement under `number` and raises PreMea of row
-// `patientKey` (of every row with that number when 0) when the new date is
-// later, in one transaction. Returns the new MKEY.
+// Appends the measurement under the number of patient row `patientKey` and
+// raises its PreMea, in one transaction. Returns the new MKEY.
 struct SavedMeasurement {
     DbResult Result;
     qint64 Key = 0;
 };
 SavedMeasurement SaveMeasurement(qint64 patientKey, const QString& number, const Measurement& measurement);
 
-// Deletes a measurement (when `measurementKey` is not 0) and sets the
-// patient's PreMea from the measurements that remain, in one transaction.
-DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey, const QString& number);
+// Deletes a measurement (when `measurementKey` is not 0) and sets PreMea of
+// patient row `patientKey` from the measurements that remain, in one
+// transaction.
+DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey);
 
-// PreMea: the date of the patient's newest measurement, 0 without one.
-// Raise: after a save, when the new date is later. Recompute and Set: from
-// the measurements that remain.
-DbResult RaiseLatestMeasurement(const QString& number, double date);
-DbResult RecomputeLatestMeasurement(const QString& number);
-DbResult SetLatestMeasurement(qint64 patientKey, const QString& number);
-// Every patient at once; `progress` gets (done, count).
-DbResult RecomputeAllLatestMeasurements(const std::function<void(int, int)>& progress = {});
+// PreMea, the date of a patient's latest measurement (0 without one), starts
+// at 0 with a new patient and changes here and nowhere else. With
+// `savedDate`, the date of a measurement just stored, it is raised to that
+// date when that is later. Without, it becomes the date of the newest
+// measurement under the patient's number: after a deletion, a manual entry
+// and the transfer.
+DbResult UpdateLatestMeasurement(qint64 patientKey, std::optional<double> savedDate = std::nullopt);
+// The same for every patient, one after the other; `progress` gets (done,
+// count).
+DbResult UpdateEveryLatestMeasurement(const std::function<void(int, int)>& progress = {});
 
 } // namespace qern

@@ -299,7 +299,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         display.SetLamp(6, Lamp::Green);
         display.SetLamp(7, Lamp::Lit);
         db.transaction();
-        const DbResult latest = RecomputeAllLatestMeasurements([&](int done, int count) {
+        const DbResult latest = UpdateEveryLatestMeasurement([&](int done, int count) {
             display.SetProgress(percent(done, count));
         });
         if (latest.Ok)

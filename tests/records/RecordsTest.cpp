@@ -139,25 +139,30 @@ TEST_F(MainDatabase, RowsMapToPatientsAndMeasurements)
 
 TEST_F(MainDatabase, LatestMeasurementDate)
 {
-    ASSERT_TRUE(AddPatient(MakePatient(QStringLiteral("A"), QStringLiteral("a"))).Result.Ok);
-    ASSERT_TRUE(AddPatient(MakePatient(QStringLiteral("B"), QStringLiteral("b"))).Result.Ok);
+    const qint64 a = AddPatient(MakePatient(QStringLiteral("A"), QStringLiteral("a"))).Key;
+    ASSERT_NE(AddPatient(MakePatient(QStringLiteral("B"), QStringLiteral("b"))).Key, 0);
+    ASSERT_NE(a, 0);
     Measure(QStringLiteral("A"), 46000, 40);
-    ASSERT_TRUE(RaiseLatestMeasurement(QStringLiteral("a"), 46000).Ok);
+    ASSERT_TRUE(UpdateLatestMeasurement(a, 46000).Ok);
     EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46000);
-    ASSERT_TRUE(RaiseLatestMeasurement(QStringLiteral("A"), 45000).Ok);
+    ASSERT_TRUE(UpdateLatestMeasurement(a, 45000).Ok);
     EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46000) << "an earlier date does not lower it";
+    EXPECT_EQ(FindPatient(QStringLiteral("B"))->LatestMeasurement, 0.0) << "only the patient's own row";
 
-    const qint64 newest = Measure(QStringLiteral("A"), 46100, 40);
+    const qint64 newest = Measure(QStringLiteral("a"), 46100, 40);
+    Measure(QStringLiteral("AB"), 46200, 40); // a number that only begins with A
     QSqlQuery(QStringLiteral("UPDATE ZeCust SET PreMea = 1"), db_);
-    ASSERT_TRUE(RecomputeAllLatestMeasurements().Ok);
-    EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46100);
+    QList<std::pair<int, int>> progress;
+    ASSERT_TRUE(UpdateEveryLatestMeasurement([&](int done, int count) { progress.append({done, count}); }).Ok);
+    EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46100) << "letter case ignored";
     EXPECT_EQ(FindPatient(QStringLiteral("B"))->LatestMeasurement, 0.0) << "no measurement";
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
 
     QSqlQuery remove(db_);
     remove.prepare(QStringLiteral("DELETE FROM ZeData WHERE MKEY = ?"));
     remove.addBindValue(newest);
     ASSERT_TRUE(remove.exec());
-    ASSERT_TRUE(RecomputeLatestMeasurement(QStringLiteral("A")).Ok);
+    ASSERT_TRUE(UpdateLatestMeasurement(a).Ok);
     EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46000);
 }
 

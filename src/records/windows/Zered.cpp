@@ -416,7 +416,7 @@ void TZered::OpenManualEntry(ManualMode mode)
     patients_->PositionOnKey(patientKey, false);
     measurements_->Read(patients_->CurrentPatient());
     if (measurements_->Count() > 0) {
-        ShowDatabaseError(SetLatestMeasurement(patientKey, target.PatientNumber));
+        ShowDatabaseError(UpdateLatestMeasurement(patientKey));
         patients_->Model().RefreshRows();
     }
     ShowCounts();
@@ -447,7 +447,7 @@ void TZered::ToolButton7Click()
         SetMode(QStringLiteral("[Inquire mode]"));
     }
     // PreMea follows the measurements that remain, whatever the answer.
-    ShowDatabaseError(DeleteMeasurement(deleted, patients_->CurrentKey(), patient->Number));
+    ShowDatabaseError(DeleteMeasurement(deleted, patients_->CurrentKey()));
     if (deleted != 0)
         measurements_->Reread();
     if (focus_ == Focus::Measurements)
