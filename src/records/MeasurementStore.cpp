@@ -19,7 +19,8 @@ public:
     {
         if (savedDate)
             return Exec(raise_,
-                        QStringLiteral("UPDATE ZeCust SET PreMea = ? WHERE MKEY = ? AND (PreMea IS NULL OR PreMea < ?)"),
+                        QStringLiteral("UPDATE ZeCust SET PreMea = ? WHERE MKEY = ? AND "
+                                       "(PreMea IS NULL OR PreMea < ?)"),
                         {*savedDate, patientKey, *savedDate});
         return Exec(recompute_,
                     QStringLiteral("UPDATE ZeCust SET PreMea = COALESCE((SELECT MAX(ZeDate) FROM ZeData WHERE "

@@ -11,10 +11,9 @@
 
 namespace qern {
 
-// The patient list over ZeCust in the order of a PatientSortKey. Reading it
-// takes only the row keys, in list order, through the index of the sort
-// column; the rows themselves are fetched a page at a time as they are shown.
-// Ties keep the order of MKEY, so positions are stable between readings.
+// The patient list in the order of a PatientSortKey. Reading it takes only the
+// row keys, in list order; the patients themselves are fetched a page at a
+// time as they are shown.
 class PatientListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -59,9 +58,6 @@ private:
 
     const Row* RowData(int row) const;
     void LoadPage(int page) const;
-    // The first row of the rows that `where` selects, in list order.
-    int FirstRowWhere(const QString& where, const QVariantList& values) const;
-    QString OrderBy() const;
     double Today() const;
 
     int sortKey_ = 1;

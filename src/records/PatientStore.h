@@ -7,9 +7,12 @@
 
 #include "shell/Measurement.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace qern {
 
@@ -40,5 +43,23 @@ DbResult UpdatePatient(qint64 key, const Patient& patient, const QString& oldNum
 // Deletes the patient's measurements and then the patient row, in one
 // transaction.
 DbResult DeletePatientWithMeasurements(qint64 key, const QString& number);
+
+// The patient list, in the order of a PatientSortKey; equal values keep the
+// order of MKEY, reversed with the direction, so that positions stay put
+// between readings.
+struct ListedKeys {
+    std::vector<qint64> Keys;
+    QString Error;
+};
+ListedKeys ListedPatientKeys(int sortKey);
+// The patients of rows `keys`, by key; a row that is gone is missing.
+QHash<qint64, Patient> PatientsWithKeys(std::span<const qint64> keys);
+// The first patient, in the order of `sortKey`, whose value in list column
+// `column` begins with `prefix` (letter case ignored, "%" and "_" plain
+// characters; a column without a text search finds none), whose number is
+// `number`, or who was born on day `day`. 0 when there is none.
+qint64 FirstListedWithPrefix(int sortKey, int column, const QString& prefix);
+qint64 FirstListedWithNumber(int sortKey, const QString& number);
+qint64 FirstListedBornOn(int sortKey, double day);
 
 } // namespace qern
