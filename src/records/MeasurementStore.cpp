@@ -84,6 +84,39 @@ MeasurementRows PatientMeasurements(const QString& number)
     return result;
 }
 
+HistoryRows MeasurementHistory(const QString& number)
+{
+    HistoryRows result;
+    QStringList values;
+    for (int k = 1; k <= PointCount; ++k)
+        values.append(QStringLiteral("Ze%1").arg(k));
+    QSqlQuery q(mainDb());
+    q.setForwardOnly(true);
+    if (!Run(q,
+             QStringLiteral("SELECT MKEY, ZeDate, %1 FROM ZeData WHERE CustNo = ? ORDER BY ZeDate DESC, MKEY DESC")
+                 .arg(values.join(QStringLiteral(", "))),
+             {CleanText(number)})) {
+        result.Error = QueryError(q);
+        return result;
+    }
+    while (q.next()) {
+        HistoryRow row;
+        row.Key = q.value(0).toLongLong();
+        row.Date = q.value(1).toDouble();
+        row.Complete = true;
+        for (int k = 1; k <= PointCount; ++k)
+            if (!(q.value(1 + k).toDouble() > 0))
+                row.Complete = false;
+        result.Rows.append(row);
+    }
+    return result;
+}
+
+QString HistoryNumber(int position, bool complete)
+{
+    return (complete ? QString() : QStringLiteral("*")) + QString::number(position);
+}
+
 StoredMeasurement ReadMeasurement(qint64 key)
 {
     StoredMeasurement result;
@@ -93,6 +126,16 @@ StoredMeasurement ReadMeasurement(qint64 key)
     else if (q.next())
         result.Found = MeasurementFromRecord(q.record());
     return result;
+}
+
+DbResult WriteMeasurementMemo(qint64 key, const QString& memo)
+{
+    QSqlQuery q(mainDb());
+    if (!Run(q, QStringLiteral("UPDATE ZeData SET Memo1 = ? WHERE MKEY = ?"), {memo, key}))
+        return DbResult::Failure(QueryError(q));
+    if (q.numRowsAffected() < 1)
+        return DbResult::Failure(QStringLiteral("The stored measurement no longer exists."));
+    return {};
 }
 
 SavedMeasurement SaveMeasurement(qint64 patientKey, const QString& number, const Measurement& m)

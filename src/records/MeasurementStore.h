@@ -28,12 +28,29 @@ struct MeasurementRows {
 };
 MeasurementRows PatientMeasurements(const QString& number);
 
+// A patient's measurements as the analysis window's history lists them,
+// newest first.
+struct HistoryRow {
+    qint64 Key = 0;
+    double Date = 0;
+    bool Complete = false; // every one of Ze1..Ze24 above 0
+};
+struct HistoryRows {
+    QList<HistoryRow> Rows;
+    QString Error;
+};
+HistoryRows MeasurementHistory(const QString& number);
+// "No": the 1-based position, "*" in front for an incomplete measurement.
+QString HistoryNumber(int position, bool complete);
+
 // The measurement of row `key`; none when there is no such row.
 struct StoredMeasurement {
     std::optional<Measurement> Found;
     QString Error;
 };
 StoredMeasurement ReadMeasurement(qint64 key);
+// Sets Memo1 of row `key`; a row that no longer exists is an error too.
+DbResult WriteMeasurementMemo(qint64 key, const QString& memo);
 
 // Appends the measurement under the number of patient row `patientKey` and
 // raises its PreMea, in one transaction. Returns the new MKEY.

@@ -1,9 +1,8 @@
 #include "ReferenceStore.h"
 
-#include "shell/TextCipher.h"
+#include "StoreSupport.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "shell/TextCipher.h"
 
 namespace qern {
 
@@ -11,14 +10,12 @@ namespace {
 constexpr int ReferenceKey = 1;
 }
 
-ReferenceLookup ReadReferenceTexts(QSqlDatabase db, int code)
+ReferenceLookup ReadReferenceTexts(int code)
 {
     ReferenceLookup lookup;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"));
-    q.addBindValue(code);
-    if (!q.exec()) {
-        lookup.Error = DatabaseError(q.lastError());
+    QSqlQuery q(Database(DbRole::Reference));
+    if (!Run(q, QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"), {code})) {
+        lookup.Error = QueryError(q);
         return lookup;
     }
     if (!q.next())
@@ -34,5 +31,10 @@ ReferenceLookup ReadReferenceTexts(QSqlDatabase db, int code)
     lookup.Texts = texts;
     return lookup;
 }
+
+// ---------------------------------------------------------------------------
+// Until the analysis window calls the store.
+
+ReferenceLookup ReadReferenceTexts(QSqlDatabase, int code) { return ReadReferenceTexts(code); }
 
 } // namespace qern

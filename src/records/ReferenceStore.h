@@ -1,5 +1,8 @@
 #pragma once
 
+// The reference database (qernE.mdb): the enciphered texts of the twelve
+// meridians and the five overall findings, one ZEMTDB row each.
+
 #include "Database.h"
 
 #include "analysis/FindingTexts.h"
@@ -10,13 +13,15 @@
 
 namespace qern {
 
-// The reference database (qernE.mdb): the enciphered texts of the twelve
-// meridians and the five overall findings, one ZEMTDB row each.
-
 struct ReferenceLookup {
     std::optional<ReferenceTexts> Texts; // none when the table has no such row
     QString Error;                       // the database's message when the lookup failed
 };
+ReferenceLookup ReadReferenceTexts(int code);
+
+// ---------------------------------------------------------------------------
+// Until the analysis window calls the store: its call as it makes it today,
+// with the connection of the reference role, which the store takes itself.
 ReferenceLookup ReadReferenceTexts(QSqlDatabase db, int code);
 
 } // namespace qern
