@@ -103,22 +103,25 @@ void Transfer(benchmark::State& state)
             state.SkipWithError(ready.Error.toStdString().c_str());
             break;
         }
-        QElapsedTimer timer;
-        timer.start();
-        const std::clock_t cpuStart = std::clock();
-        const DbResult copied = TransferOldDatabase(display, counts);
-        transferSeconds = timer.nsecsElapsed() / 1e9;
-        transferCpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        if (!copied.Ok) {
-            state.SkipWithError(copied.Error.toStdString().c_str());
-            break;
+        {
+            Transaction transaction(DbRole::Main);
+            QElapsedTimer timer;
+            timer.start();
+            const std::clock_t cpuStart = std::clock();
+            const DbResult copied = TransferOldDatabase(display, counts);
+            transferSeconds = timer.nsecsElapsed() / 1e9;
+            transferCpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            if (!copied.Ok) {
+                state.SkipWithError(copied.Error.toStdString().c_str());
+                break;
+            }
+            timer.restart();
+            if (const DbResult committed = transaction.Commit(); !committed.Ok) {
+                state.SkipWithError(committed.Error.toStdString().c_str());
+                break;
+            }
+            commitSeconds = timer.nsecsElapsed() / 1e9;
         }
-        timer.restart();
-        if (QSqlDatabase db = Database(DbRole::Main); !db.commit()) {
-            fail(state, db.lastError());
-            break;
-        }
-        commitSeconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(transferSeconds + commitSeconds);
         CloseAllDatabases();
         QFile::remove(target);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "OldDatabaseTransfer.h"
 
 #include <QString>
 
@@ -27,14 +28,6 @@ inline const QString StartupErrorText = QStringLiteral(
     "Q.E.R.N. start-up error! If you are using QERN under Windows 98 or NT 4.0, please exit and install Microsoft "
     "ADO Driver.");
 
-struct TransferCounts {
-    int Patients = 0;
-    int Measurements = 0;
-    int Protocols = 0;
-    int Conditions = 0;
-    int Total() const { return Patients + Measurements + Protocols + Conditions; }
-};
-
 struct StartupOutcome {
     bool Ok = true;           // the database is usable; false: the program must end
     bool Transferred = false; // an old database was taken over
@@ -49,9 +42,8 @@ struct StartupOutcome {
 // clears InstrumentOnline. The connections stay open for the run.
 StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display);
 
-// The transfer alone, from an open Old connection into an open Main one: one
-// transaction on the new database, so that a failure leaves nothing behind.
-DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts);
+// What the progress bar shows after `done` of `count` steps.
+int ProgressPercent(int done, int count);
 
 // Moves a file unless the target exists (then nothing happens).
 bool MoveWithoutReplacing(const QString& from, const QString& to);
