@@ -56,6 +56,7 @@ public:
     void SetProgress(int) override {}
     void SetStatusText(const QString&) override {}
     void SetFirstLabel(const QString&) override {}
+    void Report(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 };
 
 bool openData(benchmark::State& state)

@@ -4,7 +4,6 @@
 #include "OldDatabaseTransfer.h"
 
 #include "shell/AppState.h"
-#include "shell/Messages.h"
 
 #include <QDate>
 #include <QFile>
@@ -35,7 +34,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
     const auto error = [&](const QString& text, const QString& detail = {}) {
         outcome.Ok = false;
         state.InstrumentOnline = false;
-        ShowMessageBox(MessageKind::Important, detail.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + detail);
+        display.Report(detail.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + detail);
     };
 
     // File preparation.
@@ -85,9 +84,9 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         display.SetStatusText(QStringLiteral("Q.E.R.N. database is being transferred. Please wait.."));
         const DbResult opened = OpenDatabase(DbRole::Old, oldFile, Layout::Main);
         if (!opened.Ok) {
-            ShowMessageBox(MessageKind::Important, QStringLiteral("The database qern.mdb of an earlier installation cannot be taken "
-                                             "over: %1. It was left as it is.")
-                                  .arg(opened.Error));
+            display.Report(QStringLiteral("The database qern.mdb of an earlier installation cannot be taken over: "
+                                          "%1. It was left as it is.")
+                               .arg(opened.Error));
             return outcome;
         }
         TransferCounts counts;
@@ -96,9 +95,9 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         CloseDatabase(DbRole::Old);
         if (!copied.Ok) {
             transfer.Rollback();
-            ShowMessageBox(MessageKind::Important, QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept; "
-                                             "qern.mdb is unchanged and will be taken over at the next start.")
-                                  .arg(copied.Error));
+            display.Report(QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept; qern.mdb "
+                                          "is unchanged and will be taken over at the next start.")
+                               .arg(copied.Error));
             return outcome;
         }
 
@@ -114,16 +113,17 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
             transfer.Rollback();
             if (hadBackup)
                 QFile::rename(previous, backup);
-            ShowMessageBox(MessageKind::Important, QStringLiteral("qern.mdb cannot be renamed to %1; its transfer was undone and will "
-                                             "be repeated at the next start.")
-                                  .arg(QFileInfo(backup).fileName()));
+            display.Report(QStringLiteral("qern.mdb cannot be renamed to %1; its transfer was undone and will be "
+                                          "repeated at the next start.")
+                               .arg(QFileInfo(backup).fileName()));
             return outcome;
         }
         if (const DbResult committed = transfer.Commit(); !committed.Ok) {
             QFile::rename(backup, oldFile);
             if (hadBackup)
                 QFile::rename(previous, backup);
-            ShowMessageBox(MessageKind::Important, QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept.").arg(committed.Error));
+            display.Report(
+                QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept.").arg(committed.Error));
             return outcome;
         }
         QFile::remove(previous);

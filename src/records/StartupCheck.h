@@ -10,7 +10,8 @@
 namespace qern {
 
 // Where the start-up check shows its work: the status window's seven step
-// lamps, progress bar, status bar and first label; or a terminal.
+// lamps, progress bar, status bar and first label, and its message boxes; or
+// a terminal.
 class StartupDisplay {
 public:
     enum class Lamp { Dark, Lit, Green }; // dark and lit lamps are yellow
@@ -21,6 +22,9 @@ public:
     virtual void SetFirstLabel(const QString& text) = 0;
     // A step done, for a display that reports them one by one.
     virtual void Note(const QString&) {}
+    // What the user must read: a start-up error (the program then ends), or
+    // an old database that was not taken over (the program goes on).
+    virtual void Report(const QString& text) = 0;
 };
 
 inline const QString NotInstalledText = QStringLiteral("QERN is not installed completely! Please reinstall.");
@@ -38,8 +42,9 @@ struct StartupOutcome {
 // The database start-up check of a data folder: file preparation (moves that
 // never replace), the template copy, the three connections, and the transfer
 // of a waiting old database with its dated backup and the latest measurement
-// dates. Questions and errors go through ShowMessageBox; a start-up error
-// clears InstrumentOnline. The connections stay open for the run.
+// dates. Errors and refused transfers go to the display's Report, in the
+// order they happen; a start-up error clears InstrumentOnline. The
+// connections stay open for the run.
 StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display);
 
 // What the progress bar shows after `done` of `count` steps.

@@ -1,3 +1,4 @@
+#include "records/StartupCheck.h"
 #include "shell/Settings.h"
 #include "shell/TextCipher.h"
 
@@ -328,6 +329,41 @@ TEST(CliReference, ShowsEveryColumnOfARow)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Liver Meridian"))) << "deciphered";
     EXPECT_EQ(cli({"reference", "show", "18"}).status, 2);
     EXPECT_EQ(cli({"reference", "list"}).status, 2);
+}
+
+// The check prints its steps; what the program shows in a message box goes to
+// stderr, one line each.
+TEST(CliDb, CheckPrintsItsStepsAndReportsOnStderr)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(QDir(folder.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const CliRun fresh = cli({"db", "check", "--data-dir", folder.path()});
+    ASSERT_EQ(fresh.status, 0) << fresh.err.toStdString();
+    EXPECT_TRUE(fresh.out.contains(QStringLiteral("Installed ZeSpa_60.mdb\n")));
+    EXPECT_TRUE(fresh.out.contains(QStringLiteral("qern6.mdb created from the template\n")));
+    EXPECT_TRUE(fresh.out.endsWith(QStringLiteral("Done.\n")));
+    EXPECT_TRUE(fresh.err.isEmpty()) << fresh.err.toStdString();
+
+    write("qern.mdb", "not a database");
+    const CliRun refused = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(refused.status, 0) << "the program would go on";
+    EXPECT_EQ(refused.err, QStringLiteral("The database qern.mdb of an earlier installation cannot be taken over: "
+                                          "qern.mdb is not a database this program can read. It was left as it "
+                                          "is.\n"));
+
+    write("qern6.mdb", "not a database either");
+    const CliRun failed = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.out.endsWith(QStringLiteral("The start-up check failed.\n")));
+    EXPECT_EQ(failed.err,
+              (StartupErrorText + QStringLiteral("\r\n\r\nqern6.mdb is not a database this program can read"))
+                      .simplified() +
+                  QLatin1Char('\n'))
+        << "no transfer is tried after a start-up error";
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace qern;
-using qern::test::ScriptedMessages;
 using qern::test::TempDataFolder;
 
 namespace {
@@ -27,10 +26,12 @@ public:
     QString FirstLabel;
     QString Status;
     int LastProgress = -1;
+    QStringList Reports;
     void SetLamp(int lamp, Lamp state) override { Lamps[lamp] = state; }
     void SetProgress(int percent) override { LastProgress = percent; }
     void SetStatusText(const QString& text) override { Status = text; }
     void SetFirstLabel(const QString& text) override { FirstLabel = text; }
+    void Report(const QString& text) override { Reports.append(text); }
 };
 
 QByteArray bytes(const QString& path)
@@ -241,13 +242,11 @@ TEST_F(StartupCheck, FailedTransferKeepsNothingAndCanBeRepeated)
     OldDatabase("qern.mdb");
     execOn(File("qern.mdb"), {QStringLiteral("ALTER TABLE ZePro RENAME COLUMN ProName TO Title")});
     const QByteArray old = bytes(File("qern.mdb"));
-    ScriptedMessages messages;
     const StartupOutcome failed = Run();
     EXPECT_TRUE(failed.Ok) << "the main database is fine: the program goes on";
     EXPECT_FALSE(failed.Transferred);
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_EQ(messages.asked()[0].Kind, 6);
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("ProName")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("ProName")));
     EXPECT_EQ(count(DbRole::Main, "ZeCust"), 0) << "the patients copied before the failure are gone";
     EXPECT_EQ(count(DbRole::Main, "ZeData"), 0);
     EXPECT_EQ(bytes(File("qern.mdb")), old);
@@ -264,13 +263,13 @@ TEST_F(StartupCheck, MissingTemplateEndsTheProgram)
 {
     QFile::remove(File("ZeSpa_60.mdb"));
     OldDatabase("qern.mdb");
-    ScriptedMessages messages;
     const StartupOutcome outcome = Run();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_FALSE(appState().InstrumentOnline);
-    ASSERT_FALSE(messages.asked().isEmpty());
-    EXPECT_EQ(messages.asked()[0].Kind, 6);
-    EXPECT_EQ(messages.asked()[0].Text, NotInstalledText);
+    ASSERT_EQ(display_.Reports.size(), 2);
+    EXPECT_EQ(display_.Reports[0], NotInstalledText);
+    EXPECT_EQ(display_.Reports[1], StartupErrorText + QStringLiteral("\r\n\r\nqern6.mdb does not exist"))
+        << "without the template there is no main database either";
     EXPECT_TRUE(Exists("qern.mdb")) << "no transfer";
     EXPECT_FALSE(outcome.Transferred);
 }
@@ -282,13 +281,12 @@ TEST_F(StartupCheck, UnreadableMainDatabaseIsReportedAndNeverOverwritten)
     main.write(QByteArray(4096, '\x5a'));
     main.close();
     const QByteArray before = bytes(File("qern6.mdb"));
-    ScriptedMessages messages;
     const StartupOutcome outcome = Run();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_FALSE(appState().InstrumentOnline);
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_TRUE(messages.asked()[0].Text.startsWith(StartupErrorText));
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("qern6.mdb")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].startsWith(StartupErrorText));
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern6.mdb")));
     EXPECT_EQ(bytes(File("qern6.mdb")), before);
 }
 
@@ -299,12 +297,11 @@ TEST_F(StartupCheck, OldFileOfAnotherFormatIsLeftUntouched)
     access.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\1'));
     access.close();
     const QByteArray before = bytes(File("qern.mdb"));
-    ScriptedMessages messages;
     const StartupOutcome outcome = Run();
     EXPECT_TRUE(outcome.Ok);
     EXPECT_FALSE(outcome.Transferred);
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("left as it is")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("left as it is")));
     EXPECT_EQ(bytes(File("qern.mdb")), before);
 }
 
@@ -317,7 +314,6 @@ TEST_F(StartupCheck, MovesNeverReplaceAFile)
     waiting.write("SQLite format 3"); // a broken file already waiting
     waiting.close();
     const QByteArray main = bytes(File("qern6.mdb"));
-    ScriptedMessages messages;
     Run();
     EXPECT_EQ(bytes(File("qern6.mdb")), main) << "qern.mdb exists: qern6.mdb stays";
     EXPECT_TRUE(Exists("qern_60.mdb")) << "qern6.mdb exists: qern_60.mdb stays";
