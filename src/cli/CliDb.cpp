@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace qern::cli {
 
@@ -90,8 +89,7 @@ int stats(const QString& folder, bool json, Streams io)
         }
         QStringList tables;
         for (const Table* table : LayoutTables(r.layout)) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->Name), Database(r.role));
-            const qint64 rows = q.next() ? q.value(0).toLongLong() : -1;
+            const qint64 rows = RowCount(r.role, *table);
             if (json)
                 tables.append(QStringLiteral("\"%1\": %2").arg(table->Name).arg(rows));
             else

@@ -142,6 +142,13 @@ void CloseAllDatabases()
         CloseDatabase(role);
 }
 
+qint64 RowCount(DbRole role, const Table& table)
+{
+    // The table name comes from the fixed layouts, never from input.
+    QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.Name), Database(role));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
 Transaction::Transaction(DbRole role) : db_(Database(role))
 {
     started_ = pending_ = db_.transaction();

@@ -61,6 +61,10 @@ private:
     bool pending_ = false;
 };
 
+// The rows of a table in the open database of a role; -1 when they cannot be
+// counted.
+qint64 RowCount(DbRole role, const Table& table);
+
 // Whether a file starts with the SQLite header.
 bool IsSqliteFile(const QString& path);
 

@@ -32,6 +32,31 @@ ReferenceLookup ReadReferenceTexts(int code)
     return lookup;
 }
 
+ReferenceRow ReadReferenceRow(int code)
+{
+    ReferenceRow row;
+    QSqlQuery q(Database(DbRole::Reference));
+    if (!Run(q, QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"), {code})) {
+        row.Error = QueryError(q);
+        return row;
+    }
+    if (!q.next())
+        return row;
+    QList<ReferenceColumn> columns;
+    for (const Column& column : ZemtdbTable().Columns) {
+        if (column.Type == ColumnType::Key)
+            continue;
+        ReferenceColumn value{column.Name, column.Type == ColumnType::Picture, {}, {}};
+        if (value.IsPicture)
+            value.Picture = q.value(column.Name).toByteArray();
+        else
+            value.Text = Decipher(q.value(column.Name).toString(), ReferenceKey);
+        columns.append(value);
+    }
+    row.Columns = columns;
+    return row;
+}
+
 // ---------------------------------------------------------------------------
 // Until the analysis window calls the store.
 

@@ -7,6 +7,8 @@
 
 #include "analysis/FindingTexts.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -18,6 +20,20 @@ struct ReferenceLookup {
     QString Error;                       // the database's message when the lookup failed
 };
 ReferenceLookup ReadReferenceTexts(int code);
+
+// Every column of a row but its key, in table order: the texts deciphered,
+// the picture as it is stored.
+struct ReferenceColumn {
+    QString Name;
+    bool IsPicture = false;
+    QString Text;
+    QByteArray Picture;
+};
+struct ReferenceRow {
+    std::optional<QList<ReferenceColumn>> Columns; // none when the table has no such row
+    QString Error;
+};
+ReferenceRow ReadReferenceRow(int code);
 
 // ---------------------------------------------------------------------------
 // Until the analysis window calls the store: its call as it makes it today,

@@ -6,6 +6,7 @@
 #include "records/MeasurementStore.h"
 #include "records/ProtocolStore.h"
 #include "records/ReferenceStore.h"
+#include "records/Schema.h"
 
 using namespace qern;
 using namespace qern::test;
@@ -302,6 +303,18 @@ TEST_F(AnalysisRecordsTest, ReferenceTextsAreDecipheredAndAMissingRowIsNoError)
     const ReferenceLookup missing = ReadReferenceTexts(99);
     EXPECT_FALSE(missing.Texts.has_value());
     EXPECT_TRUE(missing.Error.isEmpty());
+
+    // The whole row, as qern-cli shows it: every column but the key.
+    const ReferenceRow row = ReadReferenceRow(5);
+    ASSERT_TRUE(row.Columns.has_value());
+    ASSERT_EQ(row.Columns->size(), ZemtdbTable().Columns.size() - 1);
+    EXPECT_EQ(row.Columns->first().Name, QStringLiteral("DtEA1"));
+    const auto ml5 = std::find_if(row.Columns->begin(), row.Columns->end(),
+                                  [](const ReferenceColumn& c) { return c.Name == QLatin1String("DtML5"); });
+    ASSERT_NE(ml5, row.Columns->end());
+    EXPECT_EQ(ml5->Text, QStringLiteral("DtML5-5")) << "deciphered";
+    EXPECT_TRUE(row.Columns->last().IsPicture);
+    EXPECT_FALSE(ReadReferenceRow(99).Columns.has_value());
     CloseDatabase(DbRole::Reference);
     EXPECT_FALSE(ReadReferenceTexts(5).Error.isEmpty());
 }

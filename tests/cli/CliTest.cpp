@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -364,6 +366,56 @@ TEST(CliDb, CheckPrintsItsStepsAndReportsOnStderr)
                       .simplified() +
                   QLatin1Char('\n'))
         << "no transfer is tried after a start-up error";
+}
+
+// Rows per table of each database, as the files themselves count them.
+TEST(CliDb, StatsCountTheRowsOfEveryTable)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(cli({"db", "check", "--data-dir", folder.path()}).status, 0);
+    const auto rows = [&](const char* file, const char* table) {
+        qint64 n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+            db.setDatabaseName(QDir(folder.path()).filePath(QLatin1String(file)));
+            if (db.open()) {
+                QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), db);
+                n = q.next() ? q.value(0).toLongLong() : -1;
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+        return n;
+    };
+    struct Table {
+        const char* File;
+        const char* Name;
+    };
+    const Table tables[] = {{"qern6.mdb", "ZeCust"}, {"qern6.mdb", "ZeData"}, {"qern6.mdb", "ZePro"},
+                            {"qern6.mdb", "ZePrDt"}, {"qernE.mdb", "ZEMTDB"}, {"qernZE.mdb", "ZePro"},
+                            {"qernZE.mdb", "ZePrDt"}};
+
+    const CliRun text = cli({"db", "stats", "--data-dir", folder.path()});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    const CliRun json = cli({"db", "stats", "--json", "--data-dir", folder.path()});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject counts = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QStringList lines;
+    for (const Table& t : tables) {
+        SCOPED_TRACE(std::string(t.File) + " " + t.Name);
+        const qint64 n = rows(t.File, t.Name);
+        ASSERT_GE(n, 0);
+        lines.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(t.File), QLatin1String(t.Name)).arg(n));
+        EXPECT_EQ(counts[QLatin1String(t.File)][QLatin1String(t.Name)].toInteger(-1), n);
+    }
+    EXPECT_EQ(text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    EXPECT_GT(rows("qernZE.mdb", "ZePrDt"), 0) << "not only empty tables";
+
+    // A missing database is named on stderr; the others are still counted.
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("qernE.mdb")));
+    const CliRun missing = cli({"db", "stats", "--data-dir", folder.path()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("qernE.mdb does not exist\n"));
+    EXPECT_TRUE(missing.out.contains(QStringLiteral("qernZE.mdb ZePro: ")));
 }
 
 } // namespace
