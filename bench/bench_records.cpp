@@ -11,7 +11,8 @@
 
 #include "RecordsData.h"
 
-#include "records/Records.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "records/StartupCheck.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ public:
     void SetProgress(int) override {}
     void SetStatusText(const QString&) override {}
     void SetFirstLabel(const QString&) override {}
+    void Report(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 };
 
 bool openData(benchmark::State& state)
@@ -102,22 +104,25 @@ void Transfer(benchmark::State& state)
             state.SkipWithError(ready.Error.toStdString().c_str());
             break;
         }
-        QElapsedTimer timer;
-        timer.start();
-        const std::clock_t cpuStart = std::clock();
-        const DbResult copied = TransferOldDatabase(display, counts);
-        transferSeconds = timer.nsecsElapsed() / 1e9;
-        transferCpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        if (!copied.Ok) {
-            state.SkipWithError(copied.Error.toStdString().c_str());
-            break;
+        {
+            Transaction transaction(DbRole::Main);
+            QElapsedTimer timer;
+            timer.start();
+            const std::clock_t cpuStart = std::clock();
+            const DbResult copied = TransferOldDatabase(display, counts);
+            transferSeconds = timer.nsecsElapsed() / 1e9;
+            transferCpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            if (!copied.Ok) {
+                state.SkipWithError(copied.Error.toStdString().c_str());
+                break;
+            }
+            timer.restart();
+            if (const DbResult committed = transaction.Commit(); !committed.Ok) {
+                state.SkipWithError(committed.Error.toStdString().c_str());
+                break;
+            }
+            commitSeconds = timer.nsecsElapsed() / 1e9;
         }
-        timer.restart();
-        if (QSqlDatabase db = Database(DbRole::Main); !db.commit()) {
-            fail(state, db.lastError());
-            break;
-        }
-        commitSeconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(transferSeconds + commitSeconds);
         CloseAllDatabases();
         QFile::remove(target);
@@ -202,16 +207,13 @@ void PatientListModel(benchmark::State& state, const QString& column, bool desce
 
 void readMeasurements(benchmark::State& state, const QString& number, qint64& rows)
 {
-    QSqlQuery query = PatientMeasurements(Database(DbRole::Main), number);
-    if (!query.isActive()) {
-        fail(state, query.lastError());
+    const MeasurementRows read = PatientMeasurements(number);
+    if (!read.Error.isEmpty()) {
+        state.SkipWithError(read.Error.toStdString().c_str());
         return;
     }
-    const int columns = query.record().count();
-    while (query.next()) {
-        readRow(query, columns);
-        ++rows;
-    }
+    benchmark::DoNotOptimize(read.Rows.constData());
+    rows += read.Rows.size();
 }
 
 // Random patients, the number typed in the other case.
@@ -247,7 +249,7 @@ void FindPatientOtherCase(benchmark::State& state)
     std::uniform_int_distribution<qsizetype> pick(0, data.Numbers.size() - 1);
     for (auto _ : state) {
         const QString& stored = data.Numbers[pick(engine)];
-        const std::optional<Patient> found = FindPatient(Database(DbRole::Main), SwappedCase(stored));
+        const std::optional<Patient> found = FindPatient(SwappedCase(stored));
         if (!found || found->Number != stored) {
             state.SkipWithError("a stored patient was not found");
             break;
@@ -261,7 +263,7 @@ void FindPatientUnknown(benchmark::State& state)
     if (!openData(state))
         return;
     for (auto _ : state) {
-        const std::optional<Patient> found = FindPatient(Database(DbRole::Main), QStringLiteral("X9999999"));
+        const std::optional<Patient> found = FindPatient(QStringLiteral("X9999999"));
         if (found) {
             state.SkipWithError("an unknown number was found");
             break;

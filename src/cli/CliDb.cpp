@@ -9,20 +9,19 @@
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
-#include "shell/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace qern::cli {
 
 namespace {
 
-// The check's steps as lines on the terminal.
+// The check's steps as lines on the terminal; what the program would show in
+// a message box goes to stderr.
 class PrintingDisplay final : public StartupDisplay {
 public:
-    explicit PrintingDisplay(QTextStream& out) : out_(out) {}
+    explicit PrintingDisplay(Streams io) : out_(io.out), err_(io.err) {}
     void SetLamp(int, Lamp) override {}
     void SetProgress(int) override {}
     void SetStatusText(const QString& text) override { out_ << text << "\n"; }
@@ -32,9 +31,16 @@ public:
         out_ << text << "\n";
         out_.flush();
     }
+    void Report(const QString& text) override
+    {
+        out_.flush();
+        err_ << text.simplified() << "\n";
+        err_.flush();
+    }
 
 private:
     QTextStream& out_;
+    QTextStream& err_;
 };
 
 int check(const QString& folder, Streams io)
@@ -43,11 +49,6 @@ int check(const QString& folder, Streams io)
     // The program runs the check only with an instrument on line; here the
     // check decides alone whether the data folder is usable.
     appState().InstrumentOnline = true;
-    setMessageHandler([&io](MessageKind, const QString& text) {
-        io.err << text.simplified() << "\n";
-        io.err.flush();
-        return true;
-    });
 
     const ProvisionResult provisioned = ProvisionDataFolder(ShareFolder(), folder);
     if (!provisioned.Error.isEmpty()) {
@@ -58,7 +59,7 @@ int check(const QString& folder, Streams io)
     for (const QString& file : provisioned.Copied)
         io.out << "Installed " << file << "\n";
 
-    PrintingDisplay display(io.out);
+    PrintingDisplay display(io);
     const StartupOutcome outcome = RunStartupCheck(folder, display);
     if (outcome.Transferred)
         io.out << "Transferred " << outcome.Counts.Patients << " patients, " << outcome.Counts.Measurements
@@ -88,8 +89,7 @@ int stats(const QString& folder, bool json, Streams io)
         }
         QStringList tables;
         for (const Table* table : LayoutTables(r.layout)) {
-            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->Name), Database(r.role));
-            const qint64 rows = q.next() ? q.value(0).toLongLong() : -1;
+            const qint64 rows = RowCount(r.role, *table);
             if (json)
                 tables.append(QStringLiteral("\"%1\": %2").arg(table->Name).arg(rows));
             else

@@ -4,14 +4,11 @@
 #include "Cli.h"
 
 #include "records/Database.h"
-#include "records/Schema.h"
+#include "records/ReferenceStore.h"
 #include "shell/DataFolder.h"
-#include "shell/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace qern::cli {
 
@@ -39,33 +36,23 @@ int RunReference(const QStringList& args, Streams io)
         io.err << "qern-cli reference: " << opened.Error << "\n";
         return ExitFailure;
     }
-    int status = ExitOk;
-    {
-        QSqlQuery q(Database(DbRole::Reference));
-        q.prepare(QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"));
-        q.addBindValue(row);
-        if (!q.exec() || !q.next()) {
-            io.err << "qern-cli reference: " << QDir::toNativeSeparators(path) << " has no row " << row << "\n";
-            status = ExitFailure;
-        } else {
-            io.out << "Row " << row << " of " << QDir::toNativeSeparators(path) << "\n";
-            for (const Column& column : ZemtdbTable().Columns) {
-                if (column.Type == ColumnType::Key)
-                    continue;
-                const QVariant value = q.value(column.Name);
-                io.out << "\n[" << column.Name << "]\n";
-                if (column.Type == ColumnType::Picture)
-                    io.out << (value.toByteArray().isEmpty() ? QStringLiteral("(no picture)")
-                                                             : QStringLiteral("(picture, %1 bytes)")
-                                                                   .arg(value.toByteArray().size()))
-                           << "\n";
-                else
-                    io.out << Decipher(value.toString(), 1) << "\n";
-            }
-        }
-    }
+    const ReferenceRow read = ReadReferenceRow(row);
     CloseDatabase(DbRole::Reference);
-    return status;
+    if (!read.Columns) {
+        io.err << "qern-cli reference: " << QDir::toNativeSeparators(path) << " has no row " << row << "\n";
+        return ExitFailure;
+    }
+    io.out << "Row " << row << " of " << QDir::toNativeSeparators(path) << "\n";
+    for (const ReferenceColumn& column : *read.Columns) {
+        io.out << "\n[" << column.Name << "]\n";
+        if (!column.IsPicture)
+            io.out << column.Text << "\n";
+        else if (column.Picture.isEmpty())
+            io.out << "(no picture)\n";
+        else
+            io.out << "(picture, " << column.Picture.size() << " bytes)\n";
+    }
+    return ExitOk;
 }
 
 } // namespace qern::cli

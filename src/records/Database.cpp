@@ -142,6 +142,42 @@ void CloseAllDatabases()
         CloseDatabase(role);
 }
 
+qint64 RowCount(DbRole role, const Table& table)
+{
+    // The table name comes from the fixed layouts, never from input.
+    QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.Name), Database(role));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+Transaction::Transaction(DbRole role) : db_(Database(role))
+{
+    started_ = pending_ = db_.transaction();
+    if (!started_)
+        error_ = DatabaseError(db_.lastError());
+}
+
+Transaction::~Transaction() { Rollback(); }
+
+DbResult Transaction::Commit()
+{
+    if (!pending_)
+        return started_ ? DbResult::Failure(QStringLiteral("the transaction has ended")) : Failure();
+    pending_ = false;
+    if (!db_.commit()) {
+        const QString error = DatabaseError(db_.lastError());
+        db_.rollback();
+        return DbResult::Failure(error);
+    }
+    return {};
+}
+
+void Transaction::Rollback()
+{
+    if (pending_)
+        db_.rollback();
+    pending_ = false;
+}
+
 DbResult CreateDatabaseFile(const QString& path, Layout layout)
 {
     if (QFileInfo::exists(path))

@@ -1,18 +1,17 @@
 #include "MeasurementListModel.h"
 
+#include "MeasurementStore.h"
 #include "Records.h"
 
 #include <QFont>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace qern {
 
 MeasurementListModel::MeasurementListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool MeasurementListModel::Read(QSqlDatabase db, const QString& number, double birthDate)
+bool MeasurementListModel::Read(const QString& number, double birthDate)
 {
-    db_ = db;
+    patient_ = true;
     number_ = CleanText(number);
     birthDate_ = birthDate;
     return Reread();
@@ -23,17 +22,10 @@ bool MeasurementListModel::Reread()
     beginResetModel();
     rows_.clear();
     error_.clear();
-    if (db_.isValid()) {
-        QSqlQuery q(db_);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM ZeData WHERE CustNo = ? ORDER BY ZeDate DESC, MKEY DESC"));
-        q.addBindValue(number_);
-        if (!q.exec()) {
-            error_ = DatabaseError(q.lastError());
-        } else {
-            while (q.next())
-                rows_.append(MeasurementFromRecord(q.record()));
-        }
+    if (patient_) {
+        MeasurementRows read = PatientMeasurements(number_);
+        rows_ = std::move(read.Rows);
+        error_ = read.Error;
     }
     endResetModel();
     return error_.isEmpty();
@@ -44,7 +36,7 @@ void MeasurementListModel::Clear()
     beginResetModel();
     rows_.clear();
     number_.clear();
-    db_ = QSqlDatabase();
+    patient_ = false;
     endResetModel();
 }
 

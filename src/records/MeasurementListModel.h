@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QSqlDatabase>
 
 #include <optional>
 
@@ -17,9 +16,9 @@ class MeasurementListModel : public QAbstractTableModel {
 public:
     explicit MeasurementListModel(QObject* parent = nullptr);
 
-    // Reads the measurements stored under `number` (trimmed, bound as a
-    // parameter); `birthDate` gives the ages at measurement.
-    bool Read(QSqlDatabase db, const QString& number, double birthDate);
+    // Reads the measurements stored under `number`; `birthDate` gives the
+    // ages at measurement.
+    bool Read(const QString& number, double birthDate);
     // Reads again for the same patient.
     bool Reread();
     void Clear();
@@ -36,7 +35,7 @@ public:
     int RowOfKey(qint64 key) const;
 
 private:
-    QSqlDatabase db_;
+    bool patient_ = false; // false after Clear(): nothing to read
     QString number_;
     double birthDate_ = 0;
     QList<Measurement> rows_;

@@ -1,47 +1,21 @@
 #include "PatientListModel.h"
 
+#include "PatientStore.h"
 #include "Records.h"
 
 #include "shell/DayCount.h"
 
 #include <QDateTime>
-#include <QFont>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
 
 namespace qern {
 
-namespace {
-
-// A LIKE pattern for "begins with", with the wildcards of the text escaped.
-QString prefixPattern(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return escaped + QLatin1Char('%');
-}
-
-} // namespace
-
 PatientListModel::PatientListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-QString PatientListModel::OrderBy() const
+bool PatientListModel::Read(int sortKey)
 {
-    // The column names come from a fixed table, never from input.
-    const QString direction = sortKey_ < 0 ? QStringLiteral(" DESC") : QString();
-    return QStringLiteral(" ORDER BY ") + PatientOrderColumn(std::abs(sortKey_)) + direction + QStringLiteral(", MKEY") +
-           direction;
-}
-
-bool PatientListModel::Read(QSqlDatabase db, int sortKey)
-{
-    db_ = db;
     sortKey_ = ValidSortKey(sortKey);
     return Reread();
 }
@@ -52,15 +26,9 @@ bool PatientListModel::Reread()
     keys_.clear();
     pages_.clear();
     pageUse_.clear();
-    error_.clear();
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MKEY FROM ZeCust") + OrderBy())) {
-        error_ = DatabaseError(q.lastError());
-    } else {
-        while (q.next())
-            keys_.push_back(q.value(0).toLongLong());
-    }
+    ListedKeys listed = ListedPatientKeys(sortKey_);
+    keys_ = std::move(listed.Keys);
+    error_ = listed.Error;
     endResetModel();
     return error_.isEmpty();
 }
@@ -92,29 +60,11 @@ void PatientListModel::LoadPage(int page) const
 {
     const int first = page * PageSize;
     const int last = std::min<int>(first + PageSize, int(keys_.size()));
-    QList<Row> rows(last - first);
-    QHash<qint64, int> slot;
-    QStringList marks;
-    for (int r = first; r < last; ++r) {
-        rows[r - first].Key = keys_[std::size_t(r)];
-        slot.insert(keys_[std::size_t(r)], r - first);
-        marks.append(QStringLiteral("?"));
-    }
-    if (!marks.isEmpty()) {
-        QSqlQuery q(db_);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM ZeCust WHERE MKEY IN (%1)").arg(marks.join(QLatin1Char(','))));
-        for (int r = first; r < last; ++r)
-            q.addBindValue(keys_[std::size_t(r)]);
-        if (q.exec()) {
-            const int keyField = q.record().indexOf(QStringLiteral("MKEY"));
-            while (q.next()) {
-                const auto it = slot.constFind(q.value(keyField).toLongLong());
-                if (it != slot.constEnd())
-                    rows[*it].Data = PatientFromRecord(q.record());
-            }
-        }
-    }
+    const std::span<const qint64> keys(keys_.data() + first, std::size_t(std::max(0, last - first)));
+    const QHash<qint64, Patient> patients = PatientsWithKeys(keys);
+    QList<Row> rows;
+    for (qint64 key : keys)
+        rows.append({key, patients.value(key)});
     pages_.insert(page, rows);
     pageUse_.append(page);
     while (pageUse_.size() > CachedPages)
@@ -178,26 +128,14 @@ int PatientListModel::RowOfKey(qint64 key) const
     return it == keys_.end() ? -1 : int(it - keys_.begin());
 }
 
-int PatientListModel::FirstRowWhere(const QString& where, const QVariantList& values) const
-{
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT MKEY FROM ZeCust WHERE ") + where + OrderBy() + QStringLiteral(" LIMIT 1"));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return -1;
-    return RowOfKey(q.value(0).toLongLong());
-}
-
 int PatientListModel::FirstRowNumberBeginsWith(const QString& number) const
 {
-    return FirstRowWhere(QStringLiteral("CustNo LIKE ? ESCAPE '\\'"), {prefixPattern(CleanText(number))});
+    return RowOfKey(FirstListedWithPrefix(sortKey_, PatientNumber, number));
 }
 
 int PatientListModel::FirstRowNumberEquals(const QString& number) const
 {
-    return FirstRowWhere(QStringLiteral("CustNo = ?"), {CleanText(number)});
+    return RowOfKey(FirstListedWithNumber(sortKey_, number));
 }
 
 int PatientListModel::SearchRow(const QString& text) const
@@ -206,15 +144,11 @@ int PatientListModel::SearchRow(const QString& text) const
     const int column = std::abs(sortKey_);
     if (column == PatientBirth) {
         const std::optional<double> day = ParseShortDate(t, Today());
-        if (!day)
-            return -1;
-        // Birth dates may carry a time of day: the whole day matches.
-        return FirstRowWhere(QStringLiteral("DBirth >= ? AND DBirth < ?"), {*day, *day + 1});
+        return day ? RowOfKey(FirstListedBornOn(sortKey_, *day)) : -1;
     }
-    const QString searched = PatientSearchColumn(column);
-    if (searched.isEmpty() || t.isEmpty())
+    if (t.isEmpty())
         return -1;
-    return FirstRowWhere(searched + QStringLiteral(" LIKE ? ESCAPE '\\'"), {prefixPattern(t)});
+    return RowOfKey(FirstListedWithPrefix(sortKey_, column, t));
 }
 
 } // namespace qern

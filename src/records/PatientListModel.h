@@ -5,32 +5,28 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 
 #include <optional>
 #include <vector>
 
 namespace qern {
 
-// The patient list over ZeCust in the order of a PatientSortKey. Reading it
-// takes only the row keys, in list order, through the index of the sort
-// column; the rows themselves are fetched a page at a time as they are shown.
-// Ties keep the order of MKEY, so positions are stable between readings.
+// The patient list in the order of a PatientSortKey. Reading it takes only the
+// row keys, in list order; the patients themselves are fetched a page at a
+// time as they are shown.
 class PatientListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit PatientListModel(QObject* parent = nullptr);
 
-    // Builds the statement from `sortKey` and reads the list; the key is kept
-    // as the last statement.
-    bool Read(QSqlDatabase db, int sortKey);
+    // Reads the list in the order of `sortKey`, which is kept for Reread().
+    bool Read(int sortKey);
     // Reads again with the last statement.
     bool Reread();
     // Fetches the rows again, in the order they have: a changed cell shows
     // its new value without the list being re-sorted.
     void RefreshRows();
     int SortKey() const { return sortKey_; }
-    QSqlDatabase Database() const { return db_; }
     const QString& LastError() const { return error_; }
     // "Today" for the ages (a day count); the current time when not set.
     void SetToday(double today) { today_ = today; }
@@ -62,12 +58,8 @@ private:
 
     const Row* RowData(int row) const;
     void LoadPage(int page) const;
-    // The first row of the rows that `where` selects, in list order.
-    int FirstRowWhere(const QString& where, const QVariantList& values) const;
-    QString OrderBy() const;
     double Today() const;
 
-    QSqlDatabase db_;
     int sortKey_ = 1;
     std::vector<qint64> keys_;
     QString error_;

@@ -1,9 +1,8 @@
 #include "ReferenceStore.h"
 
-#include "shell/TextCipher.h"
+#include "StoreSupport.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "shell/TextCipher.h"
 
 namespace qern {
 
@@ -11,14 +10,12 @@ namespace {
 constexpr int ReferenceKey = 1;
 }
 
-ReferenceLookup ReadReferenceTexts(QSqlDatabase db, int code)
+ReferenceLookup ReadReferenceTexts(int code)
 {
     ReferenceLookup lookup;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"));
-    q.addBindValue(code);
-    if (!q.exec()) {
-        lookup.Error = DatabaseError(q.lastError());
+    QSqlQuery q(Database(DbRole::Reference));
+    if (!Run(q, QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"), {code})) {
+        lookup.Error = QueryError(q);
         return lookup;
     }
     if (!q.next())
@@ -34,5 +31,35 @@ ReferenceLookup ReadReferenceTexts(QSqlDatabase db, int code)
     lookup.Texts = texts;
     return lookup;
 }
+
+ReferenceRow ReadReferenceRow(int code)
+{
+    ReferenceRow row;
+    QSqlQuery q(Database(DbRole::Reference));
+    if (!Run(q, QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"), {code})) {
+        row.Error = QueryError(q);
+        return row;
+    }
+    if (!q.next())
+        return row;
+    QList<ReferenceColumn> columns;
+    for (const Column& column : ZemtdbTable().Columns) {
+        if (column.Type == ColumnType::Key)
+            continue;
+        ReferenceColumn value{column.Name, column.Type == ColumnType::Picture, {}, {}};
+        if (value.IsPicture)
+            value.Picture = q.value(column.Name).toByteArray();
+        else
+            value.Text = Decipher(q.value(column.Name).toString(), ReferenceKey);
+        columns.append(value);
+    }
+    row.Columns = columns;
+    return row;
+}
+
+// ---------------------------------------------------------------------------
+// Until the analysis window calls the store.
+
+ReferenceLookup ReadReferenceTexts(QSqlDatabase, int code) { return ReadReferenceTexts(code); }
 
 } // namespace qern

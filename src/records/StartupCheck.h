@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "OldDatabaseTransfer.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 namespace qern {
 
 // Where the start-up check shows its work: the status window's seven step
-// lamps, progress bar, status bar and first label; or a terminal.
+// lamps, progress bar, status bar and first label, and its message boxes; or
+// a terminal.
 class StartupDisplay {
 public:
     enum class Lamp { Dark, Lit, Green }; // dark and lit lamps are yellow
@@ -20,20 +22,15 @@ public:
     virtual void SetFirstLabel(const QString& text) = 0;
     // A step done, for a display that reports them one by one.
     virtual void Note(const QString&) {}
+    // What the user must read: a start-up error (the program then ends), or
+    // an old database that was not taken over (the program goes on).
+    virtual void Report(const QString& text) = 0;
 };
 
 inline const QString NotInstalledText = QStringLiteral("QERN is not installed completely! Please reinstall.");
 inline const QString StartupErrorText = QStringLiteral(
     "Q.E.R.N. start-up error! If you are using QERN under Windows 98 or NT 4.0, please exit and install Microsoft "
     "ADO Driver.");
-
-struct TransferCounts {
-    int Patients = 0;
-    int Measurements = 0;
-    int Protocols = 0;
-    int Conditions = 0;
-    int Total() const { return Patients + Measurements + Protocols + Conditions; }
-};
 
 struct StartupOutcome {
     bool Ok = true;           // the database is usable; false: the program must end
@@ -45,13 +42,13 @@ struct StartupOutcome {
 // The database start-up check of a data folder: file preparation (moves that
 // never replace), the template copy, the three connections, and the transfer
 // of a waiting old database with its dated backup and the latest measurement
-// dates. Questions and errors go through ShowMessageBox; a start-up error
-// clears InstrumentOnline. The connections stay open for the run.
+// dates. Errors and refused transfers go to the display's Report, in the
+// order they happen; a start-up error clears InstrumentOnline. The
+// connections stay open for the run.
 StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display);
 
-// The transfer alone, from an open Old connection into an open Main one: one
-// transaction on the new database, so that a failure leaves nothing behind.
-DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts);
+// What the progress bar shows after `done` of `count` steps.
+int ProgressPercent(int done, int count);
 
 // Moves a file unless the target exists (then nothing happens).
 bool MoveWithoutReplacing(const QString& from, const QString& to);

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "records/Database.h"
+#include "records/MeasurementStore.h"
 #include "records/Records.h"
 #include "shell/AppState.h"
 #include "shell/DayCount.h"
@@ -172,7 +173,7 @@ protected:
     }
     qint64 Store(const Measurement& m, const QString& number = QStringLiteral("P-1"))
     {
-        const std::optional<qint64> key = InsertMeasurement(Database(DbRole::Main), number, m);
+        const std::optional<qint64> key = InsertMeasurement(number, m);
         EXPECT_TRUE(key.has_value());
         return key.value_or(0);
     }

@@ -3,8 +3,10 @@
 #include "analysis/AnalysisDisplay.h"
 #include "analysis/FindingTexts.h"
 #include "analysis/PrintOptions.h"
-#include "records/AnalysisRecords.h"
+#include "records/MeasurementStore.h"
+#include "records/ProtocolStore.h"
 #include "records/ReferenceStore.h"
+#include "records/Schema.h"
 
 using namespace qern;
 using namespace qern::test;
@@ -294,15 +296,27 @@ class AnalysisRecordsTest : public AnalysisDataTest {};
 TEST_F(AnalysisRecordsTest, ReferenceTextsAreDecipheredAndAMissingRowIsNoError)
 {
     ASSERT_TRUE(OpenDatabase(DbRole::Reference, folder_.File(QStringLiteral("qernE.mdb")), Layout::Reference).Ok);
-    const ReferenceLookup found = ReadReferenceTexts(Database(DbRole::Reference), 5);
+    const ReferenceLookup found = ReadReferenceTexts(5);
     ASSERT_TRUE(found.Texts.has_value());
     EXPECT_EQ(found.Texts->MA[3], QStringLiteral("DtMA3-5"));
     EXPECT_EQ(found.Texts->ML[5], QStringLiteral("DtML5-5"));
-    const ReferenceLookup missing = ReadReferenceTexts(Database(DbRole::Reference), 99);
+    const ReferenceLookup missing = ReadReferenceTexts(99);
     EXPECT_FALSE(missing.Texts.has_value());
     EXPECT_TRUE(missing.Error.isEmpty());
+
+    // The whole row, as qern-cli shows it: every column but the key.
+    const ReferenceRow row = ReadReferenceRow(5);
+    ASSERT_TRUE(row.Columns.has_value());
+    ASSERT_EQ(row.Columns->size(), ZemtdbTable().Columns.size() - 1);
+    EXPECT_EQ(row.Columns->first().Name, QStringLiteral("DtEA1"));
+    const auto ml5 = std::find_if(row.Columns->begin(), row.Columns->end(),
+                                  [](const ReferenceColumn& c) { return c.Name == QLatin1String("DtML5"); });
+    ASSERT_NE(ml5, row.Columns->end());
+    EXPECT_EQ(ml5->Text, QStringLiteral("DtML5-5")) << "deciphered";
+    EXPECT_TRUE(row.Columns->last().IsPicture);
+    EXPECT_FALSE(ReadReferenceRow(99).Columns.has_value());
     CloseDatabase(DbRole::Reference);
-    EXPECT_FALSE(ReadReferenceTexts(Database(DbRole::Reference), 5).Error.isEmpty());
+    EXPECT_FALSE(ReadReferenceTexts(5).Error.isEmpty());
 }
 
 TEST_F(AnalysisRecordsTest, ProtocolSetsComeInIndexOrderWithTheirRecords)
@@ -323,7 +337,7 @@ TEST_F(AnalysisRecordsTest, ProtocolSetsComeInIndexOrderWithTheirRecords)
     // Another protocol's records share no number.
     Insert(Database(DbRole::Main), QStringLiteral("ZePrDt"), {QStringLiteral("ProNo"), QStringLiteral("ProCond")},
            {QStringLiteral("ZZ"), Condition(4, 1)});
-    const ProtocolSet set = LoadProtocolSet(Database(DbRole::Main));
+    const ProtocolSet set = LoadProtocolSet(ProtocolSource::User);
     ASSERT_TRUE(set.Error.isEmpty());
     ASSERT_EQ(set.Protocols.size(), 3);
     EXPECT_EQ(set.Protocols[0].Name, QStringLiteral("first"));
@@ -332,6 +346,26 @@ TEST_F(AnalysisRecordsTest, ProtocolSetsComeInIndexOrderWithTheirRecords)
     ASSERT_EQ(set.Protocols[1].Records.size(), 2);
     EXPECT_EQ(set.Protocols[1].Records[1].ProCond, Condition(2, 2));
     EXPECT_TRUE(set.Protocols[2].Records.isEmpty());
+
+    // The reference set is the protocol database's alone, with its therapy texts.
+    SeedProtocol supplied = protocol("R1", "supplied", {Condition(5, 1)});
+    supplied.Data = QStringLiteral("about it");
+    supplied.Hel[4] = QStringLiteral("massage");
+    SeedReferenceProtocol(supplied);
+    OpenReadOnlyDatabases();
+    const ProtocolSet reference = LoadProtocolSet(ProtocolSource::Reference);
+    ASSERT_EQ(reference.Protocols.size(), 1);
+    EXPECT_EQ(reference.Protocols[0].Name, QStringLiteral("supplied"));
+    ASSERT_EQ(reference.Protocols[0].Records.size(), 1);
+    const ReferenceProtocolLookup texts = ReadReferenceProtocol(reference.Protocols[0].Key);
+    ASSERT_TRUE(texts.Found.has_value());
+    EXPECT_EQ(texts.Found->Data, QStringLiteral("about it"));
+    EXPECT_EQ(texts.Found->Hel5, QStringLiteral("massage"));
+    // Both first rows have key 1: each lookup must read its own database.
+    ASSERT_EQ(reference.Protocols[0].Key, bKey);
+    const UserProtocolLookup user = ReadUserProtocol(bKey);
+    ASSERT_TRUE(user.Found.has_value());
+    EXPECT_TRUE(user.Found->Data.isEmpty());
 }
 
 TEST_F(AnalysisRecordsTest, HistoryRowsAndTheirMemo)
@@ -341,7 +375,7 @@ TEST_F(AnalysisRecordsTest, HistoryRowsAndTheirMemo)
     const qint64 first = Store(Uniform(50, Day(2024, 1, 1)));
     Store(incomplete);
     Store(Uniform(50, Day(2024, 3, 1)), QStringLiteral("p-1 ")); // the same patient, as typed
-    const HistoryRows rows = LoadHistoryRows(Database(DbRole::Main), QStringLiteral(" P-1"));
+    const HistoryRows rows = MeasurementHistory(QStringLiteral(" P-1"));
     ASSERT_EQ(rows.Rows.size(), 3);
     EXPECT_EQ(rows.Rows[0].Date, Day(2024, 3, 1));
     EXPECT_FALSE(rows.Rows[1].Complete);
@@ -349,12 +383,12 @@ TEST_F(AnalysisRecordsTest, HistoryRowsAndTheirMemo)
     EXPECT_EQ(HistoryNumber(2, false), QStringLiteral("*2"));
     EXPECT_EQ(HistoryNumber(10, true), QStringLiteral("10"));
 
-    ASSERT_TRUE(WriteHistoryMemo(Database(DbRole::Main), first, QStringLiteral("a\r\nb")).Ok);
-    const StoredMeasurement read = ReadHistoryMeasurement(Database(DbRole::Main), first);
+    ASSERT_TRUE(WriteMeasurementMemo(first, QStringLiteral("a\r\nb")).Ok);
+    const StoredMeasurement read = ReadMeasurement(first);
     ASSERT_TRUE(read.Found.has_value());
     EXPECT_EQ(read.Found->Memo, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_FALSE(WriteHistoryMemo(Database(DbRole::Main), 9999, QStringLiteral("x")).Ok);
-    EXPECT_FALSE(ReadHistoryMeasurement(Database(DbRole::Main), 9999).Found.has_value());
+    EXPECT_FALSE(WriteMeasurementMemo(9999, QStringLiteral("x")).Ok);
+    EXPECT_FALSE(ReadMeasurement(9999).Found.has_value());
 }
 
 } // namespace

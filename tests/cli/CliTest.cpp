@@ -1,3 +1,4 @@
+#include "records/StartupCheck.h"
 #include "shell/Settings.h"
 #include "shell/TextCipher.h"
 
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -328,6 +331,91 @@ TEST(CliReference, ShowsEveryColumnOfARow)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Liver Meridian"))) << "deciphered";
     EXPECT_EQ(cli({"reference", "show", "18"}).status, 2);
     EXPECT_EQ(cli({"reference", "list"}).status, 2);
+}
+
+// The check prints its steps; what the program shows in a message box goes to
+// stderr, one line each.
+TEST(CliDb, CheckPrintsItsStepsAndReportsOnStderr)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(QDir(folder.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const CliRun fresh = cli({"db", "check", "--data-dir", folder.path()});
+    ASSERT_EQ(fresh.status, 0) << fresh.err.toStdString();
+    EXPECT_TRUE(fresh.out.contains(QStringLiteral("Installed ZeSpa_60.mdb\n")));
+    EXPECT_TRUE(fresh.out.contains(QStringLiteral("qern6.mdb created from the template\n")));
+    EXPECT_TRUE(fresh.out.endsWith(QStringLiteral("Done.\n")));
+    EXPECT_TRUE(fresh.err.isEmpty()) << fresh.err.toStdString();
+
+    write("qern.mdb", "not a database");
+    const CliRun refused = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(refused.status, 0) << "the program would go on";
+    EXPECT_EQ(refused.err, QStringLiteral("The database qern.mdb of an earlier installation cannot be taken over: "
+                                          "qern.mdb is not a database this program can read. It was left as it "
+                                          "is.\n"));
+
+    write("qern6.mdb", "not a database either");
+    const CliRun failed = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.out.endsWith(QStringLiteral("The start-up check failed.\n")));
+    EXPECT_EQ(failed.err,
+              (StartupErrorText + QStringLiteral("\r\n\r\nqern6.mdb is not a database this program can read"))
+                      .simplified() +
+                  QLatin1Char('\n'))
+        << "no transfer is tried after a start-up error";
+}
+
+// Rows per table of each database, as the files themselves count them.
+TEST(CliDb, StatsCountTheRowsOfEveryTable)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(cli({"db", "check", "--data-dir", folder.path()}).status, 0);
+    const auto rows = [&](const char* file, const char* table) {
+        qint64 n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+            db.setDatabaseName(QDir(folder.path()).filePath(QLatin1String(file)));
+            if (db.open()) {
+                QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), db);
+                n = q.next() ? q.value(0).toLongLong() : -1;
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+        return n;
+    };
+    struct Table {
+        const char* File;
+        const char* Name;
+    };
+    const Table tables[] = {{"qern6.mdb", "ZeCust"}, {"qern6.mdb", "ZeData"}, {"qern6.mdb", "ZePro"},
+                            {"qern6.mdb", "ZePrDt"}, {"qernE.mdb", "ZEMTDB"}, {"qernZE.mdb", "ZePro"},
+                            {"qernZE.mdb", "ZePrDt"}};
+
+    const CliRun text = cli({"db", "stats", "--data-dir", folder.path()});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    const CliRun json = cli({"db", "stats", "--json", "--data-dir", folder.path()});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject counts = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QStringList lines;
+    for (const Table& t : tables) {
+        SCOPED_TRACE(std::string(t.File) + " " + t.Name);
+        const qint64 n = rows(t.File, t.Name);
+        ASSERT_GE(n, 0);
+        lines.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(t.File), QLatin1String(t.Name)).arg(n));
+        EXPECT_EQ(counts[QLatin1String(t.File)][QLatin1String(t.Name)].toInteger(-1), n);
+    }
+    EXPECT_EQ(text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    EXPECT_GT(rows("qernZE.mdb", "ZePrDt"), 0) << "not only empty tables";
+
+    // A missing database is named on stderr; the others are still counted.
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("qernE.mdb")));
+    const CliRun missing = cli({"db", "stats", "--data-dir", folder.path()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("qernE.mdb does not exist\n"));
+    EXPECT_TRUE(missing.out.contains(QStringLiteral("qernZE.mdb ZePro: ")));
 }
 
 } // namespace

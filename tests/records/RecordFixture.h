@@ -3,8 +3,8 @@
 #include "support/TestSupport.h"
 
 #include "records/Database.h"
-#include "records/RecordOps.h"
-#include "records/Records.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "shell/AppState.h"
 #include "shell/DayCount.h"
 
@@ -59,7 +59,7 @@ protected:
             m.Quality[k] = 90 + k * 0.3;
         }
         m.Memo = QStringList{QStringLiteral("memo of %1").arg(value)};
-        const qint64 key = InsertMeasurement(db_, number, m).value_or(0);
+        const qint64 key = InsertMeasurement(number, m).value_or(0);
         if (!std) {
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("UPDATE ZeData SET STD = NULL WHERE MKEY = ?"));
@@ -79,7 +79,8 @@ protected:
         return q.value(0).toInt();
     }
 
-    Patient StoredPatient(qint64 key) { return PatientByKey(db_, key).value_or(Patient{}); }
+    Patient StoredPatient(qint64 key) { return PatientByKey(key).value_or(Patient{}); }
+    Measurement StoredRow(qint64 key) { return ReadMeasurement(key).Found.value_or(Measurement{}); }
 
     TempDataFolder folder_;
     QSqlDatabase db_;

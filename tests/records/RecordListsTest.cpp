@@ -134,12 +134,12 @@ TEST_F(ListModels, OrderTiesAndSearches)
 
     PatientListModel model;
     model.SetToday(Day(2020, 1, 1));
-    ASSERT_TRUE(model.Read(db_, 1));
+    ASSERT_TRUE(model.Read(1));
     EXPECT_EQ(Numbers(model), QStringList({"12", "123", "1_3", "a%b", "O'Neil"}))
         << "letter case ignored, as the database compares";
     EXPECT_EQ(model.data(model.index(2, PatientIndex)).toString(), QStringLiteral("3"));
 
-    ASSERT_TRUE(model.Read(db_, -1));
+    ASSERT_TRUE(model.Read(-1));
     EXPECT_EQ(model.SearchRow("12"), 3) << "descending: 123 comes before 12";
     EXPECT_EQ(model.PatientAt(model.SearchRow("12"))->Number, QStringLiteral("123"));
     EXPECT_EQ(model.PatientAt(model.SearchRow("1_"))->Number, QStringLiteral("1_3")) << "_ is a plain character";
@@ -151,22 +151,22 @@ TEST_F(ListModels, OrderTiesAndSearches)
     EXPECT_EQ(model.PatientAt(model.FirstRowNumberBeginsWith("O'"))->Number, QStringLiteral("O'Neil"));
 
     // Equal names keep the order of entry, reversed with the direction.
-    ASSERT_TRUE(model.Read(db_, 2));
+    ASSERT_TRUE(model.Read(2));
     EXPECT_EQ(Numbers(model), QStringList({"12", "1_3", "123", "O'Neil", "a%b"}));
-    ASSERT_TRUE(model.Read(db_, -2));
+    ASSERT_TRUE(model.Read(-2));
     EXPECT_EQ(Numbers(model), QStringList({"a%b", "O'Neil", "123", "1_3", "12"}));
     EXPECT_EQ(model.PatientAt(model.SearchRow("ann"))->Number, QStringLiteral("1_3"));
 
     // A birth date matches its whole day; text that is no date finds nothing.
-    ASSERT_TRUE(model.Read(db_, 4));
+    ASSERT_TRUE(model.Read(4));
     EXPECT_EQ(model.PatientAt(model.SearchRow(ShortDate(Day(1970, 3, 4))))->Number, QStringLiteral("12"));
     EXPECT_EQ(model.SearchRow(ShortDate(Day(1970, 3, 5))), -1);
     EXPECT_EQ(model.SearchRow("4th of March"), -1);
-    ASSERT_TRUE(model.Read(db_, 3));
+    ASSERT_TRUE(model.Read(3));
     EXPECT_EQ(model.SearchRow("12"), -1) << "no search by gender";
 
     // Derived cells through the model.
-    ASSERT_TRUE(model.Read(db_, 1));
+    ASSERT_TRUE(model.Read(1));
     const int dora = model.FirstRowNumberEquals("a%b");
     EXPECT_TRUE(model.data(model.index(dora, PatientBirth)).toString().isEmpty()) << "3000 days: not entered";
     EXPECT_EQ(model.data(model.index(0, PatientGender), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
@@ -179,7 +179,7 @@ TEST_F(ListModels, ManyRowsReadAPageAtATime)
         AddPatient(QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(999 - i));
     db_.commit();
     PatientListModel model;
-    ASSERT_TRUE(model.Read(db_, -1));
+    ASSERT_TRUE(model.Read(-1));
     ASSERT_EQ(model.rowCount(), 1000);
     // Rows far apart, and back: each page fetched, and refetched after it was dropped.
     for (int row : {0, 999, 500, 130, 999, 0, 640})
@@ -203,7 +203,7 @@ TEST_F(ListModels, MeasurementsOfOnePatientNewestFirst)
     AddMeasurement("O'Neil", 0, 20, false);
 
     MeasurementListModel model;
-    ASSERT_TRUE(model.Read(db_, " O'Neil ", Day(1950, 1, 1)));
+    ASSERT_TRUE(model.Read(" O'Neil ", Day(1950, 1, 1)));
     ASSERT_EQ(model.rowCount(), 3) << "exactly that patient's rows, letter case ignored";
     EXPECT_EQ(model.KeyAt(0), newer);
     EXPECT_EQ(model.KeyAt(1), older);

@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "records/Database.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "records/Records.h"
 #include "shell/DayCount.h"
 
@@ -72,7 +74,7 @@ protected:
         m.DateTime = date;
         m.Quality.fill(97.5);
         m.Memo = QStringList{"line one", "line two"};
-        return InsertMeasurement(db_, number, m).value_or(-1);
+        return InsertMeasurement(number, m).value_or(-1);
     }
 
     TempDataFolder folder_;
@@ -82,24 +84,23 @@ protected:
 TEST_F(MainDatabase, PatientNumbersWithQuotesAndCaseSelectExactlyTheirRows)
 {
     for (const char* number : {"O'Brien-1", "O'Brien-10", "AB-7"})
-        ASSERT_TRUE(InsertPatient(db_, MakePatient(QString::fromLatin1(number), QStringLiteral("x"))).Ok);
+        ASSERT_TRUE(AddPatient(MakePatient(QString::fromLatin1(number), QStringLiteral("x"))).Result.Ok);
     Measure(QStringLiteral("O'Brien-1"), 46000, 40);
     Measure(QStringLiteral("O'Brien-1"), 46010, 50);
     Measure(QStringLiteral("O'Brien-10"), 46005, 60);
     Measure(QStringLiteral("AB-7"), 46001, 70);
 
-    QSqlQuery rows = PatientMeasurements(db_, QStringLiteral("O'Brien-1"));
     QList<double> dates;
-    while (rows.next())
-        dates.append(rows.value(QStringLiteral("ZeDate")).toDouble());
+    for (const Measurement& m : PatientMeasurements(QStringLiteral("O'Brien-1")).Rows)
+        dates.append(m.DateTime);
     EXPECT_EQ(dates, QList<double>({46010, 46000})) << "only its own rows, newest first";
 
-    ASSERT_TRUE(FindPatient(db_, QStringLiteral("  ab-7 ")));
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("ab-7"))->Number, QStringLiteral("AB-7"));
-    QSqlQuery lower = PatientMeasurements(db_, QStringLiteral("ab-7"));
-    EXPECT_TRUE(lower.next()) << "case-insensitive, like the patient lookup";
-    EXPECT_FALSE(FindPatient(db_, QStringLiteral("O'Brien")));
-    EXPECT_FALSE(FindPatient(db_, QStringLiteral("' OR '1'='1")));
+    ASSERT_TRUE(FindPatient(QStringLiteral("  ab-7 ")));
+    EXPECT_EQ(FindPatient(QStringLiteral("ab-7"))->Number, QStringLiteral("AB-7"));
+    EXPECT_FALSE(PatientMeasurements(QStringLiteral("ab-7")).Rows.isEmpty())
+        << "case-insensitive, like the patient lookup";
+    EXPECT_FALSE(FindPatient(QStringLiteral("O'Brien")));
+    EXPECT_FALSE(FindPatient(QStringLiteral("' OR '1'='1")));
 }
 
 TEST_F(MainDatabase, RowsMapToPatientsAndMeasurements)
@@ -107,55 +108,62 @@ TEST_F(MainDatabase, RowsMapToPatientsAndMeasurements)
     Patient p = MakePatient(QStringLiteral("  P-1  "), QStringLiteral(" Mei Lin "));
     p.Male = false;
     p.EMail = QStringLiteral("mei@example.org");
-    ASSERT_TRUE(InsertPatient(db_, p).Ok);
+    ASSERT_TRUE(AddPatient(p).Result.Ok);
     const qint64 key = Measure(QStringLiteral("P-1"), 46000.5, 45.25);
     EXPECT_GT(key, 0);
 
-    const Patient back = *FindPatient(db_, QStringLiteral("P-1"));
+    const Patient back = *FindPatient(QStringLiteral("P-1"));
     EXPECT_EQ(back.Number, QStringLiteral("P-1")) << "stored trimmed";
     EXPECT_EQ(back.Name, QStringLiteral("Mei Lin"));
     EXPECT_FALSE(back.Male);
     EXPECT_EQ(back.BirthDate, p.BirthDate);
     EXPECT_EQ(back.EMail, p.EMail);
 
-    QSqlQuery rows = PatientMeasurements(db_, QStringLiteral("P-1"));
-    ASSERT_TRUE(rows.next());
-    const Measurement m = MeasurementFromRecord(rows.record());
+    const MeasurementRows rows = PatientMeasurements(QStringLiteral("P-1"));
+    ASSERT_FALSE(rows.Rows.isEmpty());
+    const Measurement m = rows.Rows[0];
     EXPECT_EQ(m.StoredMeasurementKey, key);
     EXPECT_EQ(m.DateTime, 46000.5);
     EXPECT_EQ(m.Raw[24], 45.25);
     EXPECT_EQ(m.Quality[7], 97.5);
     EXPECT_EQ(m.Memo, QStringList({"line one", "line two"}));
-    EXPECT_EQ(MeasurementPatient(rows.record()), QStringLiteral("P-1"));
+    QSqlQuery owner(QStringLiteral("SELECT CustNo FROM ZeData WHERE MKEY = %1").arg(key), db_);
+    ASSERT_TRUE(owner.next());
+    EXPECT_EQ(owner.value(0).toString(), QStringLiteral("P-1"));
 
     Patient old = MakePatient(QStringLiteral("P-2"), QStringLiteral("Old"));
     old.BirthDate = 3900; // on or before 13 December 1910: not entered
-    ASSERT_TRUE(InsertPatient(db_, old).Ok);
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("P-2"))->BirthDate, 0.0);
+    ASSERT_TRUE(AddPatient(old).Result.Ok);
+    EXPECT_EQ(FindPatient(QStringLiteral("P-2"))->BirthDate, 0.0);
 }
 
 TEST_F(MainDatabase, LatestMeasurementDate)
 {
-    ASSERT_TRUE(InsertPatient(db_, MakePatient(QStringLiteral("A"), QStringLiteral("a"))).Ok);
-    ASSERT_TRUE(InsertPatient(db_, MakePatient(QStringLiteral("B"), QStringLiteral("b"))).Ok);
+    const qint64 a = AddPatient(MakePatient(QStringLiteral("A"), QStringLiteral("a"))).Key;
+    ASSERT_NE(AddPatient(MakePatient(QStringLiteral("B"), QStringLiteral("b"))).Key, 0);
+    ASSERT_NE(a, 0);
     Measure(QStringLiteral("A"), 46000, 40);
-    ASSERT_TRUE(RaiseLatestMeasurement(db_, QStringLiteral("a"), 46000).Ok);
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("A"))->LatestMeasurement, 46000);
-    ASSERT_TRUE(RaiseLatestMeasurement(db_, QStringLiteral("A"), 45000).Ok);
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("A"))->LatestMeasurement, 46000) << "an earlier date does not lower it";
+    ASSERT_TRUE(UpdateLatestMeasurement(a, 46000).Ok);
+    EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46000);
+    ASSERT_TRUE(UpdateLatestMeasurement(a, 45000).Ok);
+    EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46000) << "an earlier date does not lower it";
+    EXPECT_EQ(FindPatient(QStringLiteral("B"))->LatestMeasurement, 0.0) << "only the patient's own row";
 
-    const qint64 newest = Measure(QStringLiteral("A"), 46100, 40);
+    const qint64 newest = Measure(QStringLiteral("a"), 46100, 40);
+    Measure(QStringLiteral("AB"), 46200, 40); // a number that only begins with A
     QSqlQuery(QStringLiteral("UPDATE ZeCust SET PreMea = 1"), db_);
-    ASSERT_TRUE(RecomputeAllLatestMeasurements(db_).Ok);
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("A"))->LatestMeasurement, 46100);
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("B"))->LatestMeasurement, 0.0) << "no measurement";
+    QList<std::pair<int, int>> progress;
+    ASSERT_TRUE(UpdateEveryLatestMeasurement([&](int done, int count) { progress.append({done, count}); }).Ok);
+    EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46100) << "letter case ignored";
+    EXPECT_EQ(FindPatient(QStringLiteral("B"))->LatestMeasurement, 0.0) << "no measurement";
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
 
     QSqlQuery remove(db_);
     remove.prepare(QStringLiteral("DELETE FROM ZeData WHERE MKEY = ?"));
     remove.addBindValue(newest);
     ASSERT_TRUE(remove.exec());
-    ASSERT_TRUE(RecomputeLatestMeasurement(db_, QStringLiteral("A")).Ok);
-    EXPECT_EQ(FindPatient(db_, QStringLiteral("A"))->LatestMeasurement, 46000);
+    ASSERT_TRUE(UpdateLatestMeasurement(a).Ok);
+    EXPECT_EQ(FindPatient(QStringLiteral("A"))->LatestMeasurement, 46000);
 }
 
 TEST(DatabaseFiles, OpeningNeverCreatesAndRefusesForeignFiles)

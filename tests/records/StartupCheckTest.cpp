@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "records/Database.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "records/Records.h"
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
@@ -14,7 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace qern;
-using qern::test::ScriptedMessages;
 using qern::test::TempDataFolder;
 
 namespace {
@@ -25,10 +26,12 @@ public:
     QString FirstLabel;
     QString Status;
     int LastProgress = -1;
+    QStringList Reports;
     void SetLamp(int lamp, Lamp state) override { Lamps[lamp] = state; }
     void SetProgress(int percent) override { LastProgress = percent; }
     void SetStatusText(const QString& text) override { Status = text; }
     void SetFirstLabel(const QString& text) override { FirstLabel = text; }
+    void Report(const QString& text) override { Reports.append(text); }
 };
 
 QByteArray bytes(const QString& path)
@@ -173,20 +176,20 @@ TEST_F(StartupCheck, NewVersionOverAnOldOneTakesOverEveryRow)
     EXPECT_EQ(display_.LastProgress, 100);
 
     QSqlDatabase db = Database(DbRole::Main);
-    const Patient ann = *FindPatient(db, QStringLiteral("A-1"));
+    const Patient ann = *FindPatient(QStringLiteral("A-1"));
     EXPECT_EQ(ann.BirthDate, 25000.0) << "the birth date without its time";
     EXPECT_EQ(ann.LatestMeasurement, 45100.25) << "recomputed, the case-blind a-1 included";
-    EXPECT_EQ(FindPatient(db, QStringLiteral("C-3"))->LatestMeasurement, 0.0) << "no measurements";
-    EXPECT_EQ(FindPatient(db, QStringLiteral("B'2"))->LatestMeasurement, 44000.0);
+    EXPECT_EQ(FindPatient(QStringLiteral("C-3"))->LatestMeasurement, 0.0) << "no measurements";
+    EXPECT_EQ(FindPatient(QStringLiteral("B'2"))->LatestMeasurement, 44000.0);
     QSqlQuery carried(QStringLiteral("SELECT BType, Height, MKEY FROM ZeCust WHERE CustNo = 'A-1'"), db);
     ASSERT_TRUE(carried.next());
     EXPECT_EQ(carried.value(0).toString(), QStringLiteral("O+"));
     EXPECT_EQ(carried.value(1).toDouble(), 1.62);
     EXPECT_LT(carried.value(2).toLongLong(), 100) << "new keys";
 
-    QSqlQuery rows = PatientMeasurements(db, QStringLiteral("A-1"));
-    ASSERT_TRUE(rows.next());
-    const Measurement m = MeasurementFromRecord(rows.record());
+    const MeasurementRows rows = PatientMeasurements(QStringLiteral("A-1"));
+    ASSERT_FALSE(rows.Rows.isEmpty());
+    const Measurement m = rows.Rows[0];
     EXPECT_EQ(m.Quality[1], 95.5);
     EXPECT_EQ(m.Raw[24], 52.5);
     EXPECT_TRUE(m.HighPotential);
@@ -204,9 +207,9 @@ TEST_F(StartupCheck, OlderLayoutTransfersWithTheNewColumnsEmpty)
     ASSERT_TRUE(outcome.Transferred);
     EXPECT_EQ(outcome.Counts.Total(), 10);
     QSqlDatabase db = Database(DbRole::Main);
-    QSqlQuery rows = PatientMeasurements(db, QStringLiteral("B'2"));
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(MeasurementFromRecord(rows.record()).Quality, PointValues(0.0)) << "no STD: qualities 0";
+    const MeasurementRows rows = PatientMeasurements(QStringLiteral("B'2"));
+    ASSERT_FALSE(rows.Rows.isEmpty());
+    EXPECT_EQ(rows.Rows[0].Quality, PointValues(0.0)) << "no STD: qualities 0";
     QSqlQuery condition(QStringLiteral("SELECT ProAGL, ProAGH, ProFlg FROM ZePrDt WHERE ProSubN = 'must'"), db);
     ASSERT_TRUE(condition.next());
     EXPECT_TRUE(condition.value(0).isNull());
@@ -239,13 +242,11 @@ TEST_F(StartupCheck, FailedTransferKeepsNothingAndCanBeRepeated)
     OldDatabase("qern.mdb");
     execOn(File("qern.mdb"), {QStringLiteral("ALTER TABLE ZePro RENAME COLUMN ProName TO Title")});
     const QByteArray old = bytes(File("qern.mdb"));
-    ScriptedMessages messages;
     const StartupOutcome failed = Run();
     EXPECT_TRUE(failed.Ok) << "the main database is fine: the program goes on";
     EXPECT_FALSE(failed.Transferred);
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_EQ(messages.asked()[0].Kind, 6);
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("ProName")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("ProName")));
     EXPECT_EQ(count(DbRole::Main, "ZeCust"), 0) << "the patients copied before the failure are gone";
     EXPECT_EQ(count(DbRole::Main, "ZeData"), 0);
     EXPECT_EQ(bytes(File("qern.mdb")), old);
@@ -262,13 +263,13 @@ TEST_F(StartupCheck, MissingTemplateEndsTheProgram)
 {
     QFile::remove(File("ZeSpa_60.mdb"));
     OldDatabase("qern.mdb");
-    ScriptedMessages messages;
     const StartupOutcome outcome = Run();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_FALSE(appState().InstrumentOnline);
-    ASSERT_FALSE(messages.asked().isEmpty());
-    EXPECT_EQ(messages.asked()[0].Kind, 6);
-    EXPECT_EQ(messages.asked()[0].Text, NotInstalledText);
+    ASSERT_EQ(display_.Reports.size(), 2);
+    EXPECT_EQ(display_.Reports[0], NotInstalledText);
+    EXPECT_EQ(display_.Reports[1], StartupErrorText + QStringLiteral("\r\n\r\nqern6.mdb does not exist"))
+        << "without the template there is no main database either";
     EXPECT_TRUE(Exists("qern.mdb")) << "no transfer";
     EXPECT_FALSE(outcome.Transferred);
 }
@@ -280,13 +281,12 @@ TEST_F(StartupCheck, UnreadableMainDatabaseIsReportedAndNeverOverwritten)
     main.write(QByteArray(4096, '\x5a'));
     main.close();
     const QByteArray before = bytes(File("qern6.mdb"));
-    ScriptedMessages messages;
     const StartupOutcome outcome = Run();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_FALSE(appState().InstrumentOnline);
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_TRUE(messages.asked()[0].Text.startsWith(StartupErrorText));
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("qern6.mdb")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].startsWith(StartupErrorText));
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern6.mdb")));
     EXPECT_EQ(bytes(File("qern6.mdb")), before);
 }
 
@@ -297,12 +297,11 @@ TEST_F(StartupCheck, OldFileOfAnotherFormatIsLeftUntouched)
     access.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\1'));
     access.close();
     const QByteArray before = bytes(File("qern.mdb"));
-    ScriptedMessages messages;
     const StartupOutcome outcome = Run();
     EXPECT_TRUE(outcome.Ok);
     EXPECT_FALSE(outcome.Transferred);
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("left as it is")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("left as it is")));
     EXPECT_EQ(bytes(File("qern.mdb")), before);
 }
 
@@ -315,7 +314,6 @@ TEST_F(StartupCheck, MovesNeverReplaceAFile)
     waiting.write("SQLite format 3"); // a broken file already waiting
     waiting.close();
     const QByteArray main = bytes(File("qern6.mdb"));
-    ScriptedMessages messages;
     Run();
     EXPECT_EQ(bytes(File("qern6.mdb")), main) << "qern.mdb exists: qern6.mdb stays";
     EXPECT_TRUE(Exists("qern_60.mdb")) << "qern6.mdb exists: qern_60.mdb stays";

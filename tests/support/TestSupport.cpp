@@ -116,6 +116,7 @@ void OpenFreshDatabases(const TempDataFolder& folder)
         void SetProgress(int) override {}
         void SetStatusText(const QString&) override {}
         void SetFirstLabel(const QString&) override {}
+        void Report(const QString& text) override { ADD_FAILURE() << "start-up report: " << text.toStdString(); }
     } quiet;
     CreateShippedDatabases(folder);
     ASSERT_TRUE(RunStartupCheck(folder.Path(), quiet).Ok);

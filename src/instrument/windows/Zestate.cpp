@@ -4,6 +4,7 @@
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
 #include "shell/Clock.h"
+#include "shell/Messages.h"
 #include "shell/ProductTexts.h"
 #include "shell/windows/Led.h"
 
@@ -38,7 +39,8 @@ QLabel* field(const QString& name, QWidget* parent)
 }
 
 // The database start-up check shows its steps on this window's lamps,
-// progress bar, status text and first label.
+// progress bar, status text and first label, and what the user must read in
+// message boxes.
 class StatusWindowDisplay final : public StartupDisplay {
 public:
     explicit StatusWindowDisplay(TZeStatu& window) : window_(window) {}
@@ -55,6 +57,7 @@ public:
     }
     void SetStatusText(const QString& text) override { window_.SetStatusText(text); }
     void SetFirstLabel(const QString& text) override { window_.SetFirstLabel(text); }
+    void Report(const QString& text) override { ShowMessageBox(MessageKind::Important, text); }
 
 private:
     TZeStatu& window_;

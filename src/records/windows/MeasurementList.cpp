@@ -41,11 +41,11 @@ bool TMeasurementList::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TMeasurementList::Read(QSqlDatabase db, const std::optional<Patient>& patient)
+void TMeasurementList::Read(const std::optional<Patient>& patient)
 {
     quiet_ = true;
     if (patient)
-        model_->Read(db, patient->Number, patient->BirthDate);
+        model_->Read(patient->Number, patient->BirthDate);
     else
         model_->Clear();
     quiet_ = false;

@@ -21,7 +21,7 @@ public:
     QTableView* Grid() const { return DBAdvGrid2; }
 
     // Reads the patient's measurements and stands on the newest.
-    void Read(QSqlDatabase db, const std::optional<Patient>& patient);
+    void Read(const std::optional<Patient>& patient);
     void Reread();
     bool PositionOnRow(int row);
 

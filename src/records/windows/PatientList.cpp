@@ -94,12 +94,12 @@ bool TPatientList::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TPatientList::Open(QSqlDatabase db)
+bool TPatientList::Open()
 {
     AppState& state = appState();
     state.PatientSortKey = ValidSortKey(state.PatientSortKey);
     quiet_ = true;
-    const bool ok = model_->Read(db, state.PatientSortKey);
+    const bool ok = model_->Read(state.PatientSortKey);
     quiet_ = false;
     reportedKey_ = -1;
     MarkHeader();
@@ -159,7 +159,7 @@ void TPatientList::Resort(int column)
     state.PatientSortKey = NextSortKey(state.PatientSortKey, column);
     SetUpSearch(std::abs(state.PatientSortKey));
     quiet_ = true;
-    model_->Read(model_->Database(), state.PatientSortKey);
+    model_->Read(state.PatientSortKey);
     quiet_ = false;
     MarkHeader();
     if (current)

@@ -2,7 +2,6 @@
 
 #include "records/PatientListModel.h"
 
-#include <QSqlDatabase>
 #include <QWidget>
 
 #include <optional>
@@ -30,9 +29,9 @@ public:
     // The search row, for the window's own additions ("Total Records:").
     QHBoxLayout* SearchRow() const { return searchRow_; }
 
-    // Builds the statement from PatientSortKey, reads the list, marks the
-    // sort column and direction, sets up the search box.
-    bool Open(QSqlDatabase db);
+    // Reads the list in the order of PatientSortKey, marks the sort column
+    // and direction, sets up the search box.
+    bool Open();
     // Reads again with the last statement; the position is the caller's.
     bool Reread();
 

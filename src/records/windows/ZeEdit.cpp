@@ -1,8 +1,8 @@
 #include "ZeEdit.h"
 
 #include "ListLook.h"
-#include "records/RecordOps.h"
 #include "DatabaseError.h"
+#include "records/PatientStore.h"
 #include "records/Records.h"
 
 #include "instrument/Protocol.h"
@@ -51,8 +51,8 @@ QString memoText(const QString& stored) { return SplitMemo(stored).join(QLatin1C
 
 } // namespace
 
-TZeEdit::TZeEdit(QSqlDatabase db, qint64 patientKey, QWidget* parent)
-    : QDialog(parent), db_(db), patientKey_(patientKey), mode_(appState().PatientEditorMode)
+TZeEdit::TZeEdit(qint64 patientKey, QWidget* parent)
+    : QDialog(parent), patientKey_(patientKey), mode_(appState().PatientEditorMode)
 {
     setObjectName(QStringLiteral("ZeEdit"));
     setModal(true);
@@ -175,7 +175,7 @@ void TZeEdit::FormShow()
     if (mode_ == EditorMode::EditFromRecall) {
         setWindowTitle(QStringLiteral("Edit Patient Record"));
         StatusBar1->setText(QStringLiteral("Edit patient's basic data. Please select \"Save\" to confirm."));
-        const Patient p = PatientByKey(db_, patientKey_).value_or(Patient{});
+        const Patient p = PatientByKey(patientKey_).value_or(Patient{});
         storedNumber_ = p.Number;
         Edit1->setText(p.Number);
         Edit2->setText(p.Name);
@@ -261,7 +261,7 @@ Patient TZeEdit::Fields() const
 
 bool TZeEdit::RefuseTakenNumber(const QString& number, qint64 exceptKey)
 {
-    const std::optional<PatientHolder> holder = OtherPatientWithNumber(db_, number, exceptKey);
+    const std::optional<PatientHolder> holder = OtherPatientWithNumber(number, exceptKey);
     if (!holder)
         return false;
     PlaySound(Sound::Attention);
@@ -284,7 +284,7 @@ void TZeEdit::ToolButton1Click()
             Edit1->setFocus();
             return;
         }
-        const DbResult result = UpdatePatient(db_, patientKey_, p, old);
+        const DbResult result = UpdatePatient(patientKey_, p, old);
         if (!result.Ok) {
             ShowDatabaseError(result);
             return;
@@ -297,7 +297,7 @@ void TZeEdit::ToolButton1Click()
         Edit1->setFocus();
         return;
     }
-    const AddedPatient added = AddPatient(db_, p);
+    const AddedPatient added = AddPatient(p);
     if (!added.Result.Ok) {
         ShowDatabaseError(added.Result);
         return;

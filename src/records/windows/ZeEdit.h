@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QCheckBox;
 class QDateEdit;
@@ -23,7 +22,7 @@ namespace qern {
 class TZeEdit : public QDialog {
     Q_OBJECT
 public:
-    TZeEdit(QSqlDatabase db, qint64 patientKey, QWidget* parent = nullptr);
+    TZeEdit(qint64 patientKey, QWidget* parent = nullptr);
 
     EditorMode Mode() const { return mode_; }
     // The row written by "Save" (the edited or the new patient), 0 when none.
@@ -46,7 +45,6 @@ private:
     void NumberChanged();
     void EnterPressed(QWidget* control);
 
-    QSqlDatabase db_;
     qint64 patientKey_;
     EditorMode mode_;
     qint64 savedKey_ = 0;

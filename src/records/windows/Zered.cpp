@@ -3,8 +3,9 @@
 #include "ListLook.h"
 #include "MeasurementList.h"
 #include "PatientList.h"
-#include "records/RecordOps.h"
 #include "DatabaseError.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "records/Records.h"
 #include "ZeEdit.h"
 
@@ -51,7 +52,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 } // namespace
 
-TZered::TZered(QWidget* parent) : QDialog(parent), db_(MainDatabase())
+TZered::TZered(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Zered"));
     setWindowTitle(QStringLiteral("Load Patient and Measurement Record"));
@@ -182,7 +183,7 @@ void TZered::FormShow()
         b->setEnabled(false);
     SetMode(QStringLiteral("[Inquire mode]"));
     patients_->ClearSearchText();
-    patients_->Open(db_);
+    patients_->Open();
     for (int slot = 1; slot <= MeridianCount; ++slot)
         AdvStringGrid1->setHorizontalHeaderItem(slot - 1, new QTableWidgetItem(MeridianTable(DisplayOrder[slot]).Code));
     AdvStringGrid1->setVerticalHeaderLabels({QStringLiteral("Left"), QStringLiteral("Right")});
@@ -247,7 +248,7 @@ void TZered::DBAdvGrid2SelectionChanged()
 
 void TZered::ReadMeasurements()
 {
-    measurements_->Read(db_, patients_->CurrentPatient());
+    measurements_->Read(patients_->CurrentPatient());
     ShowCounts();
     FillDetailGrid();
     ShowMemos();
@@ -324,7 +325,7 @@ void TZered::ToolButton3Click()
     appState().PatientEditorMode = EditorMode::EditFromRecall;
     SetMode(QStringLiteral("[Edit Mode]"));
     {
-        TZeEdit editor(db_, key, this);
+        TZeEdit editor(key, this);
         editor.exec();
     }
     SetMode(QStringLiteral("[Inquire mode]"));
@@ -343,7 +344,7 @@ void TZered::ToolButton2Click()
     const qint64 remembered = patients_->CurrentKey();
     qint64 created = 0;
     {
-        TZeEdit editor(db_, 0, this);
+        TZeEdit editor(0, this);
         editor.exec();
         created = editor.SavedKey();
     }
@@ -374,7 +375,7 @@ void TZered::ToolButton4Click()
                 // The list then stands on the patient that followed, or on the
                 // new last one.
                 const qint64 next = patients_->Model().KeyAt(row + 1 < patients_->Count() ? row + 1 : row - 1);
-                const DbResult result = DeletePatientWithMeasurements(db_, key, patient->Number);
+                const DbResult result = DeletePatientWithMeasurements(key, patient->Number);
                 ShowDatabaseError(result);
                 patients_->Reread();
                 patients_->PositionOnKey(result.Ok ? next : key, false);
@@ -413,9 +414,9 @@ void TZered::OpenManualEntry(ManualMode mode)
     if (!opened)
         return;
     patients_->PositionOnKey(patientKey, false);
-    measurements_->Read(db_, patients_->CurrentPatient());
+    measurements_->Read(patients_->CurrentPatient());
     if (measurements_->Count() > 0) {
-        ShowDatabaseError(SetLatestMeasurement(db_, patientKey, target.PatientNumber));
+        ShowDatabaseError(UpdateLatestMeasurement(patientKey));
         patients_->Model().RefreshRows();
     }
     ShowCounts();
@@ -446,7 +447,7 @@ void TZered::ToolButton7Click()
         SetMode(QStringLiteral("[Inquire mode]"));
     }
     // PreMea follows the measurements that remain, whatever the answer.
-    ShowDatabaseError(DeleteMeasurement(db_, deleted, patients_->CurrentKey(), patient->Number));
+    ShowDatabaseError(DeleteMeasurement(deleted, patients_->CurrentKey()));
     if (deleted != 0)
         measurements_->Reread();
     if (focus_ == Focus::Measurements)

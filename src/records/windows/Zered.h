@@ -3,7 +3,6 @@
 #include "shell/AppState.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
@@ -82,7 +81,6 @@ private:
     void SetMode(const QString& mode);
     void SetDetailWidths();
 
-    QSqlDatabase db_;
     bool opened_ = false;
     Focus focus_ = Focus::Patients;
 

@@ -2,8 +2,9 @@
 
 #include "ListLook.h"
 #include "PatientList.h"
-#include "records/RecordOps.h"
 #include "DatabaseError.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
 #include "ZeEdit.h"
 
 #include "instrument/Protocol.h"
@@ -52,7 +53,7 @@ void copyPatientFields(Patient& to, const Patient& from)
 
 } // namespace
 
-TZesvdt::TZesvdt(QWidget* parent) : QDialog(parent), db_(MainDatabase())
+TZesvdt::TZesvdt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Zesvdt"));
     setWindowTitle(QStringLiteral("Save Meridian Energy Values"));
@@ -126,7 +127,7 @@ void TZesvdt::FormShow()
     Patient& selection = appState().SaveSelection;
     list_->ClearSearchText();
     ToolButton2->setEnabled(!state.CurrentPatient.Number.trimmed().isEmpty());
-    list_->Open(db_);
+    list_->Open();
     StatusBar1->setText(QStringLiteral("Please select patient, or create a new record, to save measurement data."));
     ShowCount();
     const QString number = state.CurrentPatient.Number.trimmed();
@@ -207,7 +208,7 @@ void TZesvdt::SaveAndClose()
         return;
     copyPatientFields(state.CurrentPatient, selection);
     const SavedMeasurement saved =
-        SaveMeasurement(db_, selectionKey_, state.CurrentPatient.Number, state.CurrentMeasurement);
+        SaveMeasurement(selectionKey_, state.CurrentPatient.Number, state.CurrentMeasurement);
     if (!saved.Result.Ok) {
         ShowDatabaseError(saved.Result);
         return;
@@ -231,13 +232,13 @@ void TZesvdt::ToolButton1Click()
     const qint64 remembered = list_->CurrentKey();
     qint64 created = 0;
     {
-        TZeEdit editor(db_, 0, this);
+        TZeEdit editor(0, this);
         editor.exec();
         created = editor.SavedKey();
     }
     if (state.NewPatientCreated && created != 0) {
         ToolButton2->setEnabled(true);
-        if (const std::optional<Patient> p = PatientByKey(db_, created))
+        if (const std::optional<Patient> p = PatientByKey(created))
             copyPatientFields(appState().SaveSelection, *p);
         selectionKey_ = created;
         ShowSelection();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QLabel;
 class QToolButton;
@@ -40,7 +39,6 @@ private:
     // Saves and closes; a database error leaves the window open.
     void SaveAndClose();
 
-    QSqlDatabase db_;
     bool opened_ = false;
     qint64 selectionKey_ = 0; // the ZeCust row SaveSelection came from
 

@@ -1,4 +1,5 @@
 #include "records/RecordFixture.h"
+#include "records/Records.h"
 #include "support/WindowTestSupport.h"
 
 #include "instrument/InstrumentLink.h"
@@ -135,7 +136,7 @@ TEST_F(SaveWindow, SavingAlwaysAppendsAndKeepsTheNewKey)
 
     QSqlQuery row(QStringLiteral("SELECT * FROM ZeData ORDER BY MKEY LIMIT 1"), db_);
     ASSERT_TRUE(row.next());
-    const Measurement stored = MeasurementFromRecord(row.record());
+    const Measurement stored = StoredRow(row.value("MKEY").toLongLong());
     const Measurement& inHand = appState().CurrentMeasurement;
     EXPECT_EQ(stored.Raw, inHand.Raw);
     EXPECT_EQ(stored.DateTime, inHand.DateTime);
@@ -311,7 +312,7 @@ TEST_F(PatientEditor, ATakenNumberIsRefusedWithTheOtherPatientsName)
     AddMeasurement("A-1", Day(2020, 1, 1), 30);
     ScriptedMessages messages;
     appState().PatientEditorMode = EditorMode::EditFromRecall;
-    TZeEdit editor(db_, ann);
+    TZeEdit editor(ann);
     Show(editor);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Patient Record"));
     Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral(" b-2 "));
@@ -342,7 +343,7 @@ TEST_F(PatientEditor, NewPatientsAreTrimmedAndUnique)
     appState().CurrentPatient.Male = false;
     ScriptedMessages messages;
     appState().PatientEditorMode = EditorMode::NewFromRecall;
-    TZeEdit editor(db_, 0);
+    TZeEdit editor(0);
     Show(editor);
     EXPECT_EQ(Find<QLabel>(&editor, "StatusBar1")->text(), QStringLiteral("Number and gender are required."));
     EXPECT_TRUE(Find<QRadioButton>(&editor, "RadioButton2")->isChecked()) << "the sex of the current patient";
@@ -375,7 +376,7 @@ TEST_F(PatientEditor, EnterThroughTheBirthDate)
 {
     for (const bool changeDate : {false, true}) {
         appState().PatientEditorMode = EditorMode::NewFromRecall;
-        TZeEdit editor(db_, 0);
+        TZeEdit editor(0);
         Show(editor);
         auto* number = Find<QLineEdit>(&editor, "Edit1");
         auto* name = Find<QLineEdit>(&editor, "Edit2");
@@ -407,7 +408,7 @@ TEST_F(PatientEditor, ExitDiscardsWhatWasTyped)
     const qint64 ann = AddPatient("A-1", "Ann", false, Day(1960, 2, 3), 0, QStringLiteral("old\r\nnotes"));
     appState().PatientEditorMode = EditorMode::EditFromRecall;
     {
-        TZeEdit editor(db_, ann);
+        TZeEdit editor(ann);
         Show(editor);
         EXPECT_EQ(Find<QPlainTextEdit>(&editor, "Memo1")->toPlainText(), QStringLiteral("old\nnotes"));
         EXPECT_TRUE(Find<QCheckBox>(&editor, "CheckBox1")->isChecked());
@@ -421,7 +422,7 @@ TEST_F(PatientEditor, ExitDiscardsWhatWasTyped)
     EXPECT_EQ(StoredPatient(ann).Memo, QStringLiteral("old\r\nnotes"));
     EXPECT_EQ(StoredPatient(ann).Name, QStringLiteral("Ann"));
 
-    TZeEdit editor(db_, ann);
+    TZeEdit editor(ann);
     Show(editor);
     Find<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("new\nnotes"));
     Find<QCheckBox>(&editor, "CheckBox1")->click();
@@ -439,7 +440,7 @@ TEST_F(PatientEditor, RenumberingIsOneTransaction)
               db_);
     ScriptedMessages messages;
     appState().PatientEditorMode = EditorMode::EditFromRecall;
-    TZeEdit editor(db_, ann);
+    TZeEdit editor(ann);
     Show(editor);
     Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("Z-9"));
     Click(&editor, "ToolButton1");

@@ -2,10 +2,14 @@
 
 #include "instrument/windows/Zestate.h"
 #include "records/Database.h"
+#include "records/StartupCheck.h"
 #include "shell/AppState.h"
+#include "shell/Messages.h"
 #include "shell/windows/Led.h"
 
 #include <QLabel>
+
+#include <functional>
 
 using namespace qern;
 using qern::test::InstrumentTest;
@@ -39,17 +43,59 @@ TEST_F(StatusWindowDatabase, FreshFolderEndsWithSevenGreenLamps)
     EXPECT_TRUE(appState().InstrumentOnline);
 }
 
-TEST_F(StatusWindowDatabase, ADatabaseFailureEndsTheProgramAfterTheCheck)
+// What the start-up check reports, the window shows in message boxes of the
+// kind "important", in the order it happens. A start-up error ends the
+// program after the check (the instrument counts as off line); an old
+// database that is not taken over does not.
+TEST_F(StatusWindowDatabase, ReportsShowAsImportantMessagesInTheirOrder)
 {
-    QFile::remove(folder_.File(QStringLiteral("qernZE.mdb")));
-    qern::test::ScriptedMessages messages;
-    TZeStatu window;
-    window.show();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("qernZE.mdb does not exist")));
-    EXPECT_FALSE(appState().InstrumentOnline);
-    EXPECT_FALSE(window.isVisible());
+    struct Case {
+        const char* Name;
+        std::function<void(const TempDataFolder&)> Prepare;
+        QStringList Texts;
+        bool Online;
+    };
+    const auto removeFile = [](const char* name) {
+        return [name](const TempDataFolder& folder) { QFile::remove(folder.File(QLatin1String(name))); };
+    };
+    const QString error = StartupErrorText + QStringLiteral("\r\n\r\n");
+    const Case cases[] = {
+        {"no protocol database", removeFile("qernZE.mdb"), {error + QStringLiteral("qernZE.mdb does not exist")}, false},
+        {"no template",
+         removeFile("ZeSpa_60.mdb"),
+         {NotInstalledText, error + QStringLiteral("qern6.mdb does not exist")},
+         false},
+        {"an old database of another format",
+         [](const TempDataFolder& folder) {
+             QFile old(folder.File(QStringLiteral("qern.mdb")));
+             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+             old.write("not a database at all");
+         },
+         {QStringLiteral("The database qern.mdb of an earlier installation cannot be taken over: qern.mdb is not a "
+                         "database this program can read. It was left as it is.")},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CloseAllDatabases();
+        TempDataFolder folder;
+        qern::test::CreateShippedDatabases(folder);
+        c.Prepare(folder);
+        appState().InstallFolder = folder.Path();
+        appState().InstrumentOnline = true;
+        qern::test::ScriptedMessages messages;
+        TZeStatu window;
+        window.show();
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (const auto& asked : messages.asked()) {
+            texts.append(asked.Text);
+            EXPECT_EQ(asked.Kind, int(MessageKind::Important)) << asked.Text.toStdString();
+        }
+        EXPECT_EQ(texts, c.Texts);
+        EXPECT_EQ(appState().InstrumentOnline, c.Online);
+        EXPECT_FALSE(window.isVisible()) << "closed after the check either way";
+    }
 }
 
 } // namespace
