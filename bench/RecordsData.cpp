@@ -1,5 +1,6 @@
 #include "RecordsData.h"
 
+#include "records/Connection.h"
 #include "records/Records.h"
 
 #include <QElapsedTimer>

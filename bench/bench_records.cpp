@@ -11,6 +11,7 @@
 
 #include "RecordsData.h"
 
+#include "records/Connection.h"
 #include "records/MeasurementStore.h"
 #include "records/PatientStore.h"
 #include "records/StartupCheck.h"

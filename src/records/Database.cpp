@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "Connection.h"
 
 #include <QFile>
 #include <QFileInfo>

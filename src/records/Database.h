@@ -2,13 +2,12 @@
 
 #include "Schema.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 namespace qern {
 
-// The database connections, by role. Windows never build connections of
-// their own; they ask for the one of their role.
+// The database files, opened by role. Only the record stores touch a
+// connection (Connection.h); everyone else calls the stores.
 enum class DbRole {
     Main,      // qern6.mdb: patients, measurements, the user's protocols
     Reference, // qernE.mdb, read only
@@ -30,36 +29,9 @@ struct DbResult {
 // is an error for every role (nothing is ever created by opening), and an
 // unreadable or foreign file is refused without being written to.
 DbResult OpenDatabase(DbRole role, const QString& path, Layout layout);
-// The open connection of a role (invalid when not open): the one way to a
-// connection, from which the record stores take theirs.
-QSqlDatabase Database(DbRole role);
 bool DatabaseOpen(DbRole role);
 void CloseDatabase(DbRole role);
 void CloseAllDatabases();
-
-// A transaction on the connection of a role. Every write of more than one row
-// runs in one, so that a failure leaves none of it behind; it is rolled back
-// unless committed.
-class Transaction {
-public:
-    explicit Transaction(DbRole role);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool Started() const { return started_; }
-    // Why it did not start.
-    DbResult Failure() const { return DbResult::Failure(error_); }
-    // A commit that fails is rolled back.
-    DbResult Commit();
-    void Rollback();
-
-private:
-    QSqlDatabase db_;
-    QString error_;
-    bool started_ = false;
-    bool pending_ = false;
-};
 
 // The rows of a table in the open database of a role; -1 when they cannot be
 // counted.
@@ -71,8 +43,5 @@ bool IsSqliteFile(const QString& path);
 // Creates a new, empty database file with the tables of `layout`; fails if
 // the file exists.
 DbResult CreateDatabaseFile(const QString& path, Layout layout);
-
-// The last error of a query or database as the user reads it.
-QString DatabaseError(const class QSqlError& error);
 
 } // namespace qern

@@ -1,5 +1,6 @@
 #include "OldDatabaseTransfer.h"
 
+#include "Connection.h"
 #include "StartupCheck.h"
 
 #include <QSqlError>

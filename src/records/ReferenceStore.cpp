@@ -57,9 +57,4 @@ ReferenceRow ReadReferenceRow(int code)
     return row;
 }
 
-// ---------------------------------------------------------------------------
-// Until the analysis window calls the store.
-
-ReferenceLookup ReadReferenceTexts(QSqlDatabase, int code) { return ReadReferenceTexts(code); }
-
 } // namespace qern

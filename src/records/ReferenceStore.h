@@ -35,9 +35,4 @@ struct ReferenceRow {
 };
 ReferenceRow ReadReferenceRow(int code);
 
-// ---------------------------------------------------------------------------
-// Until the analysis window calls the store: its call as it makes it today,
-// with the connection of the reference role, which the store takes itself.
-ReferenceLookup ReadReferenceTexts(QSqlDatabase db, int code);
-
 } // namespace qern

@@ -1,5 +1,6 @@
 #include "StartupCheck.h"
 
+#include "Connection.h"
 #include "MeasurementStore.h"
 #include "OldDatabaseTransfer.h"
 

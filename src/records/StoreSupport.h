@@ -3,7 +3,7 @@
 // What the record stores share, and nothing outside them includes: rows as
 // the program's types, and statements whose every value is bound.
 
-#include "Database.h"
+#include "Connection.h"
 
 #include "shell/Measurement.h"
 

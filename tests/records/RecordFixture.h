@@ -2,7 +2,7 @@
 
 #include "support/TestSupport.h"
 
-#include "records/Database.h"
+#include "records/Connection.h"
 #include "records/MeasurementStore.h"
 #include "records/PatientStore.h"
 #include "shell/AppState.h"

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "records/Database.h"
+#include "records/Connection.h"
 #include "records/MeasurementStore.h"
 #include "records/PatientStore.h"
 #include "records/Records.h"

@@ -7,7 +7,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/ProtocolMatching.h"
-#include "records/Database.h"
+#include "records/Connection.h"
 #include "shell/DayCount.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 
 #include "DataSource.h"
 
-#include "records/Database.h"
+#include "records/Connection.h"
 #include "records/Schema.h"
 #include "shell/TextCipher.h"
 

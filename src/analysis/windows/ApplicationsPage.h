@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/AnalysisRecords.h"
+#include "records/ProtocolStore.h"
 
 #include <QWidget>
 

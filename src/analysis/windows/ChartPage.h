@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/Analysis.h"
-#include "records/AnalysisRecords.h"
+#include "records/MeasurementStore.h"
 
 #include <QWidget>
 

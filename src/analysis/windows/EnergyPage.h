@@ -2,7 +2,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/AnalysisDisplay.h"
-#include "records/AnalysisRecords.h"
+#include "records/MeasurementStore.h"
 #include "shell/Measurement.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/AnalysisRecords.h"
+#include "records/MeasurementStore.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

@@ -183,11 +183,11 @@ void TZeany::FormShow()
     referenceProtocolShown_ = false;
     chartPage_->HideHistory();
     // The protocol sets are read once: every analysis of this window matches against them.
-    const ProtocolSet user = LoadProtocolSet(Database(DbRole::Main));
+    const ProtocolSet user = LoadProtocolSet(ProtocolSource::User);
     if (!user.Error.isEmpty())
         ShowMessageBox(MessageKind::Important, user.Error);
     userProtocols_ = user.Protocols;
-    const ProtocolSet reference = LoadProtocolSet(Database(DbRole::Protocol));
+    const ProtocolSet reference = LoadProtocolSet(ProtocolSource::Reference);
     if (!reference.Error.isEmpty())
         ShowMessageBox(MessageKind::Important, reference.Error);
     referenceProtocols_ = reference.Protocols;
@@ -238,7 +238,7 @@ void TZeany::LoadHistory()
     const QString number = appState().CurrentPatient.Number.trimmed();
     history_.clear();
     if (!number.isEmpty()) {
-        const HistoryRows rows = LoadHistoryRows(Database(DbRole::Main), number);
+        const HistoryRows rows = MeasurementHistory(number);
         if (!rows.Error.isEmpty())
             ShowMessageBox(MessageKind::Important, rows.Error);
         history_ = rows.Rows;
@@ -309,7 +309,7 @@ void TZeany::HistoryPick(int row)
         SetUnfinished(true);
         return;
     }
-    const StoredMeasurement stored = ReadHistoryMeasurement(Database(DbRole::Main), picked.Key);
+    const StoredMeasurement stored = ReadMeasurement(picked.Key);
     if (!stored.Error.isEmpty() || !stored.Found) {
         ShowMessageBox(MessageKind::Important, stored.Error.isEmpty() ? QStringLiteral("The stored measurement no longer exists.")
                                                  : stored.Error);
@@ -342,7 +342,7 @@ bool TZeany::WriteNotesBack()
     if (targets.MeasurementInHand)
         inHand.Memo = SplitMemo(text);
     if (targets.RowKey > 0) {
-        const DbResult written = WriteHistoryMemo(Database(DbRole::Main), targets.RowKey, JoinMemo(SplitMemo(text)));
+        const DbResult written = WriteMeasurementMemo(targets.RowKey, JoinMemo(SplitMemo(text)));
         if (!written.Ok) {
             // Kept as changed: the next move or the closing tries again.
             notesChanged_ = true;

@@ -5,7 +5,8 @@
 #include "analysis/PrintOptions.h"
 #include "analysis/ProtocolMatching.h"
 #include "analysis/ReportInput.h"
-#include "records/AnalysisRecords.h"
+#include "records/MeasurementStore.h"
+#include "records/ProtocolStore.h"
 
 #include <QDialog>
 

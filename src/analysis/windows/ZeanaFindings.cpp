@@ -136,7 +136,7 @@ void TZeany::ShowFinding(FindingListKind kind, int position)
         return;
     TFindingPage* page = FindingPageOf(kind);
     page->ClearDetail();
-    const ReferenceLookup lookup = ReadReferenceTexts(Database(DbRole::Reference), list.Codes[position]);
+    const ReferenceLookup lookup = ReadReferenceTexts(list.Codes[position]);
     if (!lookup.Error.isEmpty()) {
         ShowMessageBox(MessageKind::Important, lookup.Error);
         return;
@@ -185,7 +185,7 @@ void TZeany::ShowReferenceProtocol(int position)
     if (position < 0 || position >= referenceMatched_.size())
         return;
     const ReferenceProtocolLookup lookup =
-        ReadReferenceProtocol(Database(DbRole::Protocol), referenceMatched_[position].Key);
+        ReadReferenceProtocol(referenceMatched_[position].Key);
     if (!lookup.Error.isEmpty()) {
         ShowMessageBox(MessageKind::Important, lookup.Error);
         return;
@@ -227,7 +227,7 @@ void TZeany::ShowUserProtocol(int position)
 {
     if (position < 0 || position >= userMatched_.size())
         return;
-    const UserProtocolLookup lookup = ReadUserProtocol(Database(DbRole::Main), userMatched_[position].Key);
+    const UserProtocolLookup lookup = ReadUserProtocol(userMatched_[position].Key);
     if (!lookup.Error.isEmpty())
         ShowMessageBox(MessageKind::Important, lookup.Error);
     if (lookup.Found)
