@@ -17,8 +17,7 @@ namespace qern {
 inline constexpr int AnalysisPageCount = 8;
 QString PageCaption(int page);
 QString PageStatusText(int page);
-inline const QString RightStatusText =
-    QStringLiteral("For medical research and reference only. Consult your doctor.");
+inline const QString RightStatusText = QStringLiteral("For medical research and reference only. Consult your doctor.");
 // Pages 2, 3 and 4 show the reference-protocol list.
 constexpr bool ShowsReferenceProtocols(int page) { return page >= 2 && page <= 4; }
 

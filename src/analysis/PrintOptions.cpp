@@ -11,19 +11,19 @@ namespace {
 using Flag = std::pair<int, bool PrintOptionSet::*>;
 
 constexpr Flag Flags[] = {
-    {1, &PrintOptionSet::DetailedFormat},    {2, &PrintOptionSet::MeridianData},
-    {3, &PrintOptionSet::BarDiagram},        {4, &PrintOptionSet::BodyEnergyMental},
-    {5, &PrintOptionSet::MeridianAnalysis},  {6, &PrintOptionSet::DietaryAdvice},
-    {7, &PrintOptionSet::Applications},      {8, &PrintOptionSet::SlopeDiagram},
-    {9, &PrintOptionSet::YinYangDiagram},    {10, &PrintOptionSet::QiBloodDiagram},
-    {11, &PrintOptionSet::SymptomsNotes},    {14, &PrintOptionSet::ProtocolPoints},
+    {1, &PrintOptionSet::DetailedFormat},     {2, &PrintOptionSet::MeridianData},
+    {3, &PrintOptionSet::BarDiagram},         {4, &PrintOptionSet::BodyEnergyMental},
+    {5, &PrintOptionSet::MeridianAnalysis},   {6, &PrintOptionSet::DietaryAdvice},
+    {7, &PrintOptionSet::Applications},       {8, &PrintOptionSet::SlopeDiagram},
+    {9, &PrintOptionSet::YinYangDiagram},     {10, &PrintOptionSet::QiBloodDiagram},
+    {11, &PrintOptionSet::SymptomsNotes},     {14, &PrintOptionSet::ProtocolPoints},
     {15, &PrintOptionSet::RyodorakuAnalysis}, {16, &PrintOptionSet::ProtocolHerbs},
-    {17, &PrintOptionSet::RyodorakuDiagram}, {18, &PrintOptionSet::NervousDiagram},
-    {19, &PrintOptionSet::BalanceDiagram},   {26, &PrintOptionSet::EciDiagram},
-    {28, &PrintOptionSet::ElementsDiagram},  {31, &PrintOptionSet::Colour},
-    {32, &PrintOptionSet::SmallFont},        {33, &PrintOptionSet::FormFeed},
-    {34, &PrintOptionSet::FirstPageOnly},    {39, &PrintOptionSet::ReportHeader},
-    {40, &PrintOptionSet::PatientData},      {41, &PrintOptionSet::CompensatedValue},
+    {17, &PrintOptionSet::RyodorakuDiagram},  {18, &PrintOptionSet::NervousDiagram},
+    {19, &PrintOptionSet::BalanceDiagram},    {26, &PrintOptionSet::EciDiagram},
+    {28, &PrintOptionSet::ElementsDiagram},   {31, &PrintOptionSet::Colour},
+    {32, &PrintOptionSet::SmallFont},         {33, &PrintOptionSet::FormFeed},
+    {34, &PrintOptionSet::FirstPageOnly},     {39, &PrintOptionSet::ReportHeader},
+    {40, &PrintOptionSet::PatientData},       {41, &PrintOptionSet::CompensatedValue},
     {42, &PrintOptionSet::DetailedPatient},
 };
 

@@ -9,35 +9,35 @@ namespace qern {
 enum class MarginUnit { Cm = 0, Inch = 1 };
 
 struct PrintOptionSet {
-    bool DetailedFormat = false;    // 1, "Detailed" of " Print Format  "
-    bool MeridianData = false;      // 2
-    bool BarDiagram = false;        // 3
-    bool BodyEnergyMental = false;  // 4
-    bool MeridianAnalysis = false;  // 5
-    bool DietaryAdvice = false;     // 6
-    bool Applications = false;      // 7
-    bool SlopeDiagram = false;      // 8
-    bool YinYangDiagram = false;    // 9
-    bool QiBloodDiagram = false;    // 10
-    bool SymptomsNotes = false;     // 11
-    bool ProtocolPoints = false;    // 14
-    bool RyodorakuAnalysis = false; // 15
-    bool ProtocolHerbs = false;     // 16
-    bool RyodorakuDiagram = false;  // 17
-    bool NervousDiagram = false;    // 18
-    bool BalanceDiagram = false;    // 19
-    bool EciDiagram = false;        // 26
-    bool ElementsDiagram = false;   // 28
-    bool Colour = false;            // 31
-    bool SmallFont = false;         // 32
-    bool FormFeed = false;          // 33
-    bool FirstPageOnly = false;     // 34
+    bool DetailedFormat = false;      // 1, "Detailed" of " Print Format  "
+    bool MeridianData = false;        // 2
+    bool BarDiagram = false;          // 3
+    bool BodyEnergyMental = false;    // 4
+    bool MeridianAnalysis = false;    // 5
+    bool DietaryAdvice = false;       // 6
+    bool Applications = false;        // 7
+    bool SlopeDiagram = false;        // 8
+    bool YinYangDiagram = false;      // 9
+    bool QiBloodDiagram = false;      // 10
+    bool SymptomsNotes = false;       // 11
+    bool ProtocolPoints = false;      // 14
+    bool RyodorakuAnalysis = false;   // 15
+    bool ProtocolHerbs = false;       // 16
+    bool RyodorakuDiagram = false;    // 17
+    bool NervousDiagram = false;      // 18
+    bool BalanceDiagram = false;      // 19
+    bool EciDiagram = false;          // 26
+    bool ElementsDiagram = false;     // 28
+    bool Colour = false;              // 31
+    bool SmallFont = false;           // 32
+    bool FormFeed = false;            // 33
+    bool FirstPageOnly = false;       // 34
     MarginUnit Unit = MarginUnit::Cm; // 35
-    double MarginMm = 20;           // 36..38
-    bool ReportHeader = false;      // 39
-    bool PatientData = false;       // 40
-    bool CompensatedValue = false;  // 41
-    bool DetailedPatient = false;   // 42
+    double MarginMm = 20;             // 36..38
+    bool ReportHeader = false;        // 39
+    bool PatientData = false;         // 40
+    bool CompensatedValue = false;    // 41
+    bool DetailedPatient = false;     // 42
 
     bool operator==(const PrintOptionSet&) const = default;
 };

@@ -15,13 +15,13 @@ namespace qern {
 struct AnalysisReportInput {
     const AnalysedMeasurement& Analysed;
     const AnalysisResult& Result;
-    const Patient& PatientShown; // CurrentPatient
-    QString PrintOptions; // the 42-character form, from the print page's controls
-    const FindingLists& Findings;       // the "Analysis" and "Dietary" lists
-    const FindingList& ProtocolTab;     // the "Protocols" list
-    QStringList UserProtocolNames;      // the "Applications" list
-    QList<qint64> UserProtocolKeys;     // their ZePro MKEY, same order
-    int SelectedUserProtocol = -1;      // -1: none
+    const Patient& PatientShown;    // CurrentPatient
+    QString PrintOptions;           // the 42-character form, from the print page's controls
+    const FindingLists& Findings;   // the "Analysis" and "Dietary" lists
+    const FindingList& ProtocolTab; // the "Protocols" list
+    QStringList UserProtocolNames;  // the "Applications" list
+    QList<qint64> UserProtocolKeys; // their ZePro MKEY, same order
+    int SelectedUserProtocol = -1;  // -1: none
     QString Notes;
 };
 

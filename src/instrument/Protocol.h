@@ -16,10 +16,10 @@ quint16 ReadSample();
 // The sounds of the instrument's beeper, by their number in the sound table.
 enum class Sound {
     None = 0,
-    Attention = 1,       // before a question; calibration passed
-    Caution = 2,         // before the exit question and the high-potential confirmation
-    Failure = 3,         // the time-out question; calibration failed
-    Tick = 4,            // a countdown tick; a point finished in single-tone mode
+    Attention = 1, // before a question; calibration passed
+    Caution = 2,   // before the exit question and the high-potential confirmation
+    Failure = 3,   // the time-out question; calibration failed
+    Tick = 4,      // a countdown tick; a point finished in single-tone mode
     PointFinished = 5,
     LastPointFinished = 6,
     CalibrationTick = 7,

@@ -92,7 +92,8 @@ void MeasuringRun::Start()
     Measurement& m = state.CurrentMeasurement;
     if (m.StoredMeasurementKey > 0) {
         PlaySound(Sound::Attention);
-        if (ShowMessageBox(MessageKind::InformationQuestion, QStringLiteral("Do you want to clear the values first?"))) {
+        if (ShowMessageBox(MessageKind::InformationQuestion,
+                           QStringLiteral("Do you want to clear the values first?"))) {
             state.ClearMeasurementValues();
             measuredSomething_ = false;
             display_.ValuesCleared();
@@ -101,7 +102,8 @@ void MeasuringRun::Start()
 
     if (m.HighPotential) {
         PlaySound(Sound::Caution);
-        if (!ShowMessageBox(MessageKind::ImportantQuestion, QStringLiteral("You have selected High Potential Measurement. Please confirm!"))) {
+        if (!ShowMessageBox(MessageKind::ImportantQuestion,
+                            QStringLiteral("You have selected High Potential Measurement. Please confirm!"))) {
             // Nothing was started: the view toggle disabled above comes back.
             display_.ValuesView(true);
             return;
@@ -147,7 +149,8 @@ MeasuringRun::PointResult MeasuringRun::MeasurePoint()
             pumpEvents();
             if (stopRequested_)
                 break;
-            display_.ShowReading(reading / countsPerMicroamp_, Compensate(PositionToPoint(position_), reading / countsPerMicroamp_));
+            display_.ShowReading(reading / countsPerMicroamp_,
+                                 Compensate(PositionToPoint(position_), reading / countsPerMicroamp_));
             reading = ReadSample();
             if (reading > ContactThreshold()) {
                 reading = confirmingMean();
@@ -305,7 +308,8 @@ void MeasuringRun::WaitForRemoval()
         return;
     PlaySound(Sound::Failure);
     display_.ShowCountdown(QStringLiteral("0.0 Sec"));
-    if (!ShowMessageBox(MessageKind::ImportantQuestion, QStringLiteral("Time out! Do you wish to continue measurements?"))) {
+    if (!ShowMessageBox(MessageKind::ImportantQuestion,
+                        QStringLiteral("Time out! Do you wish to continue measurements?"))) {
         display_.SetGridEnabled(false);
         stopRequested_ = true;
     }

@@ -13,7 +13,7 @@ QSqlDatabase mainDb() { return Database(DbRole::Main); }
 // patient after the transfer runs them a hundred thousand times.
 class LatestMeasurementRule {
 public:
-    explicit LatestMeasurementRule(QSqlDatabase db) : raise_(db), recompute_(db) {}
+    explicit LatestMeasurementRule(QSqlDatabase db) : raise_(db), recompute_(db) { }
 
     DbResult Apply(qint64 patientKey, std::optional<double> savedDate = std::nullopt)
     {
@@ -50,8 +50,7 @@ std::optional<qint64> InsertMeasurement(const QString& number, const Measurement
 {
     QStringList columns{QStringLiteral("CustNo"), QStringLiteral("ZeDate"), QStringLiteral("ZeVota"),
                         QStringLiteral("Memo1"), QStringLiteral("STD")};
-    QVariantList values{CleanText(number), m.DateTime, m.HighPotential ? 1 : 0, JoinMemo(m.Memo),
-                        EncodeStd(m.Quality)};
+    QVariantList values{CleanText(number), m.DateTime, m.HighPotential ? 1 : 0, JoinMemo(m.Memo), EncodeStd(m.Quality)};
     for (int k = 1; k <= PointCount; ++k) {
         columns.append(QStringLiteral("Ze%1").arg(k));
         values.append(m.Raw[k]);

@@ -84,8 +84,8 @@ AddedPatient AddPatient(const Patient& p)
              QStringLiteral("INSERT INTO ZeCust (CustNo, Name, Sex, DBirth, Addr, Tel, Tel2, Tel3, EMail, Memo, "
                             "PreMea) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {CleanText(p.Number), CleanText(p.Name), p.Male ? 1 : 0, storedBirthDate(p.BirthDate),
-              CleanText(p.Address), CleanText(p.Telephone), CleanText(p.Mobile), CleanText(p.Fax),
-              CleanText(p.EMail), p.Memo, 0.0}))
+              CleanText(p.Address), CleanText(p.Telephone), CleanText(p.Mobile), CleanText(p.Fax), CleanText(p.EMail),
+              p.Memo, 0.0}))
         return {DbResult::Failure(QueryError(q)), 0};
     return {{}, q.lastInsertId().toLongLong()};
 }
@@ -97,12 +97,12 @@ DbResult UpdatePatient(qint64 key, const Patient& p, const QString& oldNumber)
     Transaction transaction(DbRole::Main);
     if (!transaction.Started())
         return transaction.Failure();
-    DbResult result = Run(mainDb(),
-                          QStringLiteral("UPDATE ZeCust SET CustNo = ?, Name = ?, Sex = ?, DBirth = ?, Addr = ?, "
-                                         "Tel = ?, Tel2 = ?, Tel3 = ?, EMail = ?, Memo = ? WHERE MKEY = ?"),
-                          {number, CleanText(p.Name), p.Male ? 1 : 0, storedBirthDate(p.BirthDate),
-                           CleanText(p.Address), CleanText(p.Telephone), CleanText(p.Mobile), CleanText(p.Fax),
-                           CleanText(p.EMail), p.Memo, key});
+    DbResult result =
+        Run(mainDb(),
+            QStringLiteral("UPDATE ZeCust SET CustNo = ?, Name = ?, Sex = ?, DBirth = ?, Addr = ?, "
+                           "Tel = ?, Tel2 = ?, Tel3 = ?, EMail = ?, Memo = ? WHERE MKEY = ?"),
+            {number, CleanText(p.Name), p.Male ? 1 : 0, storedBirthDate(p.BirthDate), CleanText(p.Address),
+             CleanText(p.Telephone), CleanText(p.Mobile), CleanText(p.Fax), CleanText(p.EMail), p.Memo, key});
     if (result.Ok && number != old)
         result = Run(mainDb(), QStringLiteral("UPDATE ZeData SET CustNo = ? WHERE CustNo = ?"), {number, old});
     return result.Ok ? transaction.Commit() : result;

@@ -136,9 +136,8 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         display.SetLamp(6, Lamp::Green);
         display.SetLamp(7, Lamp::Lit);
         Transaction latest(DbRole::Main);
-        const DbResult updated = UpdateEveryLatestMeasurement([&](int done, int count) {
-            display.SetProgress(ProgressPercent(done, count));
-        });
+        const DbResult updated = UpdateEveryLatestMeasurement(
+            [&](int done, int count) { display.SetProgress(ProgressPercent(done, count)); });
         if (updated.Ok)
             latest.Commit();
     }

@@ -76,7 +76,7 @@ struct SeedProtocol {
 
 inline qint64 InsertProtocol(QSqlDatabase db, const SeedProtocol& p, bool extended)
 {
-    QStringList columns{QStringLiteral("ProNo"), QStringLiteral("ProName"), QStringLiteral("ProData"),
+    QStringList columns{QStringLiteral("ProNo"),   QStringLiteral("ProName"), QStringLiteral("ProData"),
                         QStringLiteral("ProPict"), QStringLiteral("ProScal"), QStringLiteral("ProFN")};
     QVariantList values{p.No, p.Name, p.Data, p.Picture, p.NaturalSize ? 1 : 0, p.Keys};
     for (int k = 1; k <= 4; ++k) {

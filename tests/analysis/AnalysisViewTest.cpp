@@ -19,19 +19,19 @@ namespace {
 TEST(PrintOptionsText, EachCharacterReadsItsOwnOption)
 {
     const std::pair<int, bool PrintOptionSet::*> positions[] = {
-        {1, &PrintOptionSet::DetailedFormat},    {2, &PrintOptionSet::MeridianData},
-        {3, &PrintOptionSet::BarDiagram},        {4, &PrintOptionSet::BodyEnergyMental},
-        {5, &PrintOptionSet::MeridianAnalysis},  {6, &PrintOptionSet::DietaryAdvice},
-        {7, &PrintOptionSet::Applications},      {8, &PrintOptionSet::SlopeDiagram},
-        {9, &PrintOptionSet::YinYangDiagram},    {10, &PrintOptionSet::QiBloodDiagram},
-        {11, &PrintOptionSet::SymptomsNotes},    {14, &PrintOptionSet::ProtocolPoints},
+        {1, &PrintOptionSet::DetailedFormat},     {2, &PrintOptionSet::MeridianData},
+        {3, &PrintOptionSet::BarDiagram},         {4, &PrintOptionSet::BodyEnergyMental},
+        {5, &PrintOptionSet::MeridianAnalysis},   {6, &PrintOptionSet::DietaryAdvice},
+        {7, &PrintOptionSet::Applications},       {8, &PrintOptionSet::SlopeDiagram},
+        {9, &PrintOptionSet::YinYangDiagram},     {10, &PrintOptionSet::QiBloodDiagram},
+        {11, &PrintOptionSet::SymptomsNotes},     {14, &PrintOptionSet::ProtocolPoints},
         {15, &PrintOptionSet::RyodorakuAnalysis}, {16, &PrintOptionSet::ProtocolHerbs},
-        {17, &PrintOptionSet::RyodorakuDiagram}, {18, &PrintOptionSet::NervousDiagram},
-        {19, &PrintOptionSet::BalanceDiagram},   {26, &PrintOptionSet::EciDiagram},
-        {28, &PrintOptionSet::ElementsDiagram},  {31, &PrintOptionSet::Colour},
-        {32, &PrintOptionSet::SmallFont},        {33, &PrintOptionSet::FormFeed},
-        {34, &PrintOptionSet::FirstPageOnly},    {39, &PrintOptionSet::ReportHeader},
-        {40, &PrintOptionSet::PatientData},      {41, &PrintOptionSet::CompensatedValue},
+        {17, &PrintOptionSet::RyodorakuDiagram},  {18, &PrintOptionSet::NervousDiagram},
+        {19, &PrintOptionSet::BalanceDiagram},    {26, &PrintOptionSet::EciDiagram},
+        {28, &PrintOptionSet::ElementsDiagram},   {31, &PrintOptionSet::Colour},
+        {32, &PrintOptionSet::SmallFont},         {33, &PrintOptionSet::FormFeed},
+        {34, &PrintOptionSet::FirstPageOnly},     {39, &PrintOptionSet::ReportHeader},
+        {40, &PrintOptionSet::PatientData},       {41, &PrintOptionSet::CompensatedValue},
         {42, &PrintOptionSet::DetailedPatient},
     };
     for (const auto& [position, member] : positions) {
@@ -65,8 +65,8 @@ TEST(PrintOptionsText, DefaultMarginUnitAndOddTexts)
         double Margin;
     };
     const Case cases[] = {
-        {QString(), MarginUnit::Cm, 20},                       // empty: all off, margin 20
-        {QStringLiteral("1111"), MarginUnit::Cm, 20},          // short
+        {QString(), MarginUnit::Cm, 20},                                              // empty: all off, margin 20
+        {QStringLiteral("1111"), MarginUnit::Cm, 20},                                 // short
         {QString(34, QLatin1Char('0')) + QStringLiteral("2x5 "), MarginUnit::Cm, 20}, // "2" is not "1"; "x5" no number
         {QString(34, QLatin1Char('0')) + QStringLiteral("1 5 "), MarginUnit::Inch, 5},
         {QString(34, QLatin1Char('0')) + QStringLiteral("0-10"), MarginUnit::Cm, 0},
@@ -181,10 +181,10 @@ TEST(AnalysisDisplay, ChartDispatch)
         DiagramKind Kind;
     };
     const Case cases[] = {
-        {1, 1, DiagramKind::Balance},  {1, 2, DiagramKind::Eci},      {1, 3, DiagramKind::Nervous},
-        {2, 1, DiagramKind::Bars},     {2, 2, DiagramKind::Slopes},   {2, 3, DiagramKind::Ryodoraku},
-        {3, 2, DiagramKind::YinYang},  {4, 1, DiagramKind::QiBlood},  {5, 3, DiagramKind::Elements},
-        {0, 2, DiagramKind::Eci},      {1, 9, DiagramKind::Balance},  {7, 1, DiagramKind::Balance},
+        {1, 1, DiagramKind::Balance}, {1, 2, DiagramKind::Eci},     {1, 3, DiagramKind::Nervous},
+        {2, 1, DiagramKind::Bars},    {2, 2, DiagramKind::Slopes},  {2, 3, DiagramKind::Ryodoraku},
+        {3, 2, DiagramKind::YinYang}, {4, 1, DiagramKind::QiBlood}, {5, 3, DiagramKind::Elements},
+        {0, 2, DiagramKind::Eci},     {1, 9, DiagramKind::Balance}, {7, 1, DiagramKind::Balance},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChartDiagram(c.Group, c.View), c.Kind) << c.Group << "/" << c.View;
@@ -291,7 +291,7 @@ TEST_F(FindingDetailTest, MeridianEntriesInEachList)
 // ---------------------------------------------------------------------------
 // Records the window reads
 
-class AnalysisRecordsTest : public AnalysisDataTest {};
+class AnalysisRecordsTest : public AnalysisDataTest { };
 
 TEST_F(AnalysisRecordsTest, ReferenceTextsAreDecipheredAndAMissingRowIsNoError)
 {

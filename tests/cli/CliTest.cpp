@@ -361,10 +361,10 @@ TEST(CliDb, CheckPrintsItsStepsAndReportsOnStderr)
     const CliRun failed = cli({"db", "check", "--data-dir", folder.path()});
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.out.endsWith(QStringLiteral("The start-up check failed.\n")));
-    EXPECT_EQ(failed.err,
-              (StartupErrorText + QStringLiteral("\r\n\r\nqern6.mdb is not a database this program can read"))
-                      .simplified() +
-                  QLatin1Char('\n'))
+    EXPECT_EQ(
+        failed.err,
+        (StartupErrorText + QStringLiteral("\r\n\r\nqern6.mdb is not a database this program can read")).simplified() +
+            QLatin1Char('\n'))
         << "no transfer is tried after a start-up error";
 }
 

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace qern::test {
 
 // An empty main database as the main connection, and helpers that fill it.

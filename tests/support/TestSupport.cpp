@@ -99,9 +99,9 @@ QString TempDataFolder::Path() const { return dir_.path() + QLatin1Char('/'); }
 
 void CreateShippedDatabases(const TempDataFolder& folder)
 {
-    for (const auto& [file, layout] : {std::pair{"ZeSpa_60.mdb", Layout::Main},
-                                       std::pair{"qernE.mdb", Layout::Reference},
-                                       std::pair{"qernZE.mdb", Layout::Protocol}}) {
+    for (const auto& [file, layout] :
+         {std::pair{"ZeSpa_60.mdb", Layout::Main}, std::pair{"qernE.mdb", Layout::Reference},
+          std::pair{"qernZE.mdb", Layout::Protocol}}) {
         const QString path = folder.File(QLatin1String(file));
         if (!QFileInfo::exists(path)) {
             ASSERT_TRUE(CreateDatabaseFile(path, layout).Ok) << file;
@@ -112,10 +112,10 @@ void CreateShippedDatabases(const TempDataFolder& folder)
 void OpenFreshDatabases(const TempDataFolder& folder)
 {
     struct Quiet final : StartupDisplay {
-        void SetLamp(int, Lamp) override {}
-        void SetProgress(int) override {}
-        void SetStatusText(const QString&) override {}
-        void SetFirstLabel(const QString&) override {}
+        void SetLamp(int, Lamp) override { }
+        void SetProgress(int) override { }
+        void SetStatusText(const QString&) override { }
+        void SetFirstLabel(const QString&) override { }
         void Report(const QString& text) override { ADD_FAILURE() << "start-up report: " << text.toStdString(); }
     } quiet;
     CreateShippedDatabases(folder);

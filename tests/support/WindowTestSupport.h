@@ -13,8 +13,7 @@ namespace qern::test {
 // Offers the modal window of type T, once one is open, to `action` on every
 // pass of the event loop until it returns true (the window under test opens
 // it with exec() or RunModal()). Until the test ends at the latest.
-template <typename T>
-void WhenModalUntil(std::function<bool(T&)> action)
+template <typename T> void WhenModalUntil(std::function<bool(T&)> action)
 {
     auto* timer = new QTimer(TestScope());
     timer->setInterval(0);
@@ -28,8 +27,7 @@ void WhenModalUntil(std::function<bool(T&)> action)
 }
 
 // Runs `action` once on the next modal window of type T that opens.
-template <typename T>
-void WhenModal(std::function<void(T&)> action)
+template <typename T> void WhenModal(std::function<void(T&)> action)
 {
     WhenModalUntil<T>([action](T& window) {
         action(window);
@@ -44,8 +42,7 @@ struct ModalSeen {
     bool OpenerHidden = false;
     QString Title;
 };
-template <typename T>
-std::shared_ptr<ModalSeen> CloseWhenModal(const QWidget* opener = nullptr)
+template <typename T> std::shared_ptr<ModalSeen> CloseWhenModal(const QWidget* opener = nullptr)
 {
     auto seen = std::make_shared<ModalSeen>();
     WhenModal<T>([seen, opener](T& window) {

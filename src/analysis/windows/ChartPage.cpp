@@ -57,9 +57,9 @@ TChartPage::TChartPage(QWidget* parent) : QWidget(parent)
     connect(ChartArea, &TChartArea::PictureMissing, this, &TChartPage::PictureMissing);
 
     // The history list's copy lies over the chart, hidden until asked for.
-    HistoryGrid2 = new THistoryGrid(QStringLiteral("HistoryGrid2"),
-                                    {QStringLiteral("No"), QStringLiteral("Meas.Date"), QStringLiteral("Time")},
-                                    ChartArea);
+    HistoryGrid2 =
+        new THistoryGrid(QStringLiteral("HistoryGrid2"),
+                         {QStringLiteral("No"), QStringLiteral("Meas.Date"), QStringLiteral("Time")}, ChartArea);
     HistoryGrid2->setGeometry(ScreenChartWidth - 312, 4, 308, 260);
     HistoryGrid2->hide();
     connect(HistoryGrid2, &THistoryGrid::Picked, this, &TChartPage::HistoryPicked);

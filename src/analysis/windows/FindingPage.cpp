@@ -40,7 +40,9 @@ FindingPageText textOf(FindingListKind kind)
                 "Diagnosis Category",
                 {{"DetailMemo", "Detailed Explanation", 3}, {"RyodorakuMemo", "Ryodoraku Analysis", 2}}};
     case FindingListKind::ProtocolTab:
-        return {ProtocolsPage, "ProtocolTabList", "Protocols of Points and Herbs",
+        return {ProtocolsPage,
+                "ProtocolTabList",
+                "Protocols of Points and Herbs",
                 {{"ProtocolMemo", "Protocols Advice", 1}}};
     case FindingListKind::Dietary:
         break;
@@ -108,8 +110,7 @@ TFindingPage::TFindingPage(FindingListKind kind, QWidget* parent)
     layout->addLayout(right, 1);
 }
 
-void TFindingPage::AddTherapyButton(Therapy therapy, const QString& name, const QString& caption,
-                                    const QString& hint)
+void TFindingPage::AddTherapyButton(Therapy therapy, const QString& name, const QString& caption, const QString& hint)
 {
     QPushButton* b = Button(name, caption, this, hint);
     b->setCheckable(true);

@@ -37,8 +37,8 @@ TPrintPage::TPrintPage(QWidget* parent) : QWidget(parent)
         group->addButton(b);
     };
 
-    auto* options = Named(new QGroupBox(QStringLiteral(" Printing Options  "), this),
-                          QStringLiteral("PrintOptionsGroup"));
+    auto* options =
+        Named(new QGroupBox(QStringLiteral(" Printing Options  "), this), QStringLiteral("PrintOptionsGroup"));
     ReportHeaderCheck = check("ReportHeaderCheck", QStringLiteral("Report Header"), options);
     PatientDataCheck = check("PatientDataCheck", QStringLiteral("Patient Data"), options);
     PatientDetailedRadio = radio("PatientDetailedRadio", QStringLiteral("Detailed"), options);
@@ -160,19 +160,19 @@ TPrintPage::TPrintPage(QWidget* parent) : QWidget(parent)
 
     PrinterSetupButton = Button(QStringLiteral("PrinterSetupButton"), QStringLiteral("Printer Setup"), this,
                                 QStringLiteral("Set up printer parameters"));
-    PrintButton = Button(QStringLiteral("PrintButton"), QStringLiteral("Print"), this,
-                         QStringLiteral("Start printing"));
+    PrintButton =
+        Button(QStringLiteral("PrintButton"), QStringLiteral("Print"), this, QStringLiteral("Start printing"));
     for (QPushButton* b : {PrinterSetupButton, PrintButton})
         b->setMinimumHeight(32);
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TPrintPage::PrinterSetupClicked);
     connect(PrintButton, &QPushButton::clicked, this, &TPrintPage::PrintClicked);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(radioGroup(QStringLiteral(" Print Format  "), "PrintFormatGroup", FormatDetailedRadio,
-                               FormatSimpleRadio));
+    side->addWidget(
+        radioGroup(QStringLiteral(" Print Format  "), "PrintFormatGroup", FormatDetailedRadio, FormatSimpleRadio));
     side->addWidget(radioGroup(QStringLiteral(" Print Mode  "), "PrintModeGroup", ColorRadio, MonochromeRadio));
-    side->addWidget(radioGroup(QStringLiteral(" Print Font Size  "), "PrintFontGroup", NormalFontRadio,
-                               SmallFontRadio));
+    side->addWidget(
+        radioGroup(QStringLiteral(" Print Font Size  "), "PrintFontGroup", NormalFontRadio, SmallFontRadio));
     side->addWidget(feed);
     side->addStretch();
     side->addWidget(PrinterSetupButton);

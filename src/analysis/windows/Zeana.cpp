@@ -311,8 +311,9 @@ void TZeany::HistoryPick(int row)
     }
     const StoredMeasurement stored = ReadMeasurement(picked.Key);
     if (!stored.Error.isEmpty() || !stored.Found) {
-        ShowMessageBox(MessageKind::Important, stored.Error.isEmpty() ? QStringLiteral("The stored measurement no longer exists.")
-                                                 : stored.Error);
+        ShowMessageBox(MessageKind::Important, stored.Error.isEmpty()
+                                                   ? QStringLiteral("The stored measurement no longer exists.")
+                                                   : stored.Error);
         SetHistoryCursor(previous);
         return;
     }
@@ -358,9 +359,9 @@ bool TZeany::WriteNotesBack()
 
 void TZeany::PageChange(int page)
 {
-    StatusPanel1->setText(page == ChartPage ? ChartStatusText(appState().ChartGroup,
-                                                              appState().ChartView[appState().ChartGroup])
-                                            : PageStatusText(page));
+    StatusPanel1->setText(page == ChartPage
+                              ? ChartStatusText(appState().ChartGroup, appState().ChartView[appState().ChartGroup])
+                              : PageStatusText(page));
     PlaceReferenceList();
     chartPage_->HideHistory();
     SetTherapyButtonsEnabled(referenceProtocolShown_);
@@ -402,8 +403,9 @@ void TZeany::PictureMissing(const QString& file)
         return;
     pictureReported_ = true;
     QTimer::singleShot(0, this, [file] {
-        ShowMessageBox(MessageKind::Caution, QStringLiteral("The picture file %1 cannot be read; the diagram is drawn without it.")
-                              .arg(file));
+        ShowMessageBox(
+            MessageKind::Caution,
+            QStringLiteral("The picture file %1 cannot be read; the diagram is drawn without it.").arg(file));
     });
 }
 
@@ -414,9 +416,16 @@ PrintOptionSet TZeany::PrintOptionsFromControls() const { return printPage_->Opt
 
 AnalysisReportInput TZeany::ReportInput() const
 {
-    AnalysisReportInput input{analysed_, result_, appState().CurrentPatient,
-                              BuildPrintOptions(PrintOptionsFromControls()), findings_, protocolTab_,
-                              {}, {}, applicationsPage_->CurrentRow(), notesPage_->Text()};
+    AnalysisReportInput input{analysed_,
+                              result_,
+                              appState().CurrentPatient,
+                              BuildPrintOptions(PrintOptionsFromControls()),
+                              findings_,
+                              protocolTab_,
+                              {},
+                              {},
+                              applicationsPage_->CurrentRow(),
+                              notesPage_->Text()};
     for (const ProtocolRecord& p : userMatched_) {
         input.UserProtocolNames.append(p.Name);
         input.UserProtocolKeys.append(p.Key);
@@ -424,7 +433,7 @@ AnalysisReportInput TZeany::ReportInput() const
     return input;
 }
 
-void TZeany::PrintReport(const AnalysisReportInput&) {}
-void TZeany::SetUpPrinter() {}
+void TZeany::PrintReport(const AnalysisReportInput&) { }
+void TZeany::SetUpPrinter() { }
 
 } // namespace qern

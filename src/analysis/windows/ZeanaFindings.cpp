@@ -160,9 +160,8 @@ void TZeany::FindingPick(FindingListKind kind, int position)
 
     // The same meridian entry in the other lists, by position; a list too
     // short for it is left without a pick rather than read past its end.
-    const ListsInStep step =
-        KeepListsInStep(kind, position, int(findings_.Analysis.Codes.size()), int(findings_.Dietary.Codes.size()),
-                        int(protocolTab_.Codes.size()));
+    const ListsInStep step = KeepListsInStep(kind, position, int(findings_.Analysis.Codes.size()),
+                                             int(findings_.Dietary.Codes.size()), int(protocolTab_.Codes.size()));
     const std::pair<FindingListKind, std::optional<int>> targets[] = {
         {FindingListKind::Analysis, step.Analysis},
         {FindingListKind::Dietary, step.Dietary},
@@ -184,8 +183,7 @@ void TZeany::ShowReferenceProtocol(int position)
 {
     if (position < 0 || position >= referenceMatched_.size())
         return;
-    const ReferenceProtocolLookup lookup =
-        ReadReferenceProtocol(referenceMatched_[position].Key);
+    const ReferenceProtocolLookup lookup = ReadReferenceProtocol(referenceMatched_[position].Key);
     if (!lookup.Error.isEmpty()) {
         ShowMessageBox(MessageKind::Important, lookup.Error);
         return;

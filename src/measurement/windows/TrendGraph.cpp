@@ -102,8 +102,10 @@ void TTrendGraph::drawGrid()
     for (int i = 0; i < 7; ++i) {
         const double y = plot.top() + h * i / 6.0;
         const QRectF box(0, y - 6, LeftMargin - 2, 12);
-        p.drawText(box.translated(0, i == 0 ? 6 : i == 6 ? -6 : 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(levels[i]));
+        p.drawText(box.translated(0, i == 0   ? 6
+                                     : i == 6 ? -6
+                                              : 0),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(levels[i]));
     }
     const QRectF bottom(plot.left(), plot.bottom() + 1, w, BottomMargin - 1);
     p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0 Sec"));

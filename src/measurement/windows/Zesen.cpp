@@ -200,8 +200,8 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     connect(ClearButton, &QPushButton::clicked, this, &TZedec::ClearButtonClick);
     connect(QuitButton, &QPushButton::clicked, this, &TZedec::QuitButtonClick);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {StartButton, StopButton, AnalyzeButton, SaveButton, RecallButton, ManualButton,
-                           CompareButton, ClearButton})
+    for (QPushButton* b :
+         {StartButton, StopButton, AnalyzeButton, SaveButton, RecallButton, ManualButton, CompareButton, ClearButton})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(QuitButton);
@@ -291,7 +291,11 @@ void TZedec::BuildSelectors()
     const Choice choices[] = {
         {RzMenuButton7, {"Male", "Female"}, [this](int i) { SetSex(i == 0); }},
         {RzMenuButton2, {"NRM Potential", "Hi Potential"}, [this](int i) { SetPotential(i == 1); }},
-        {RzMenuButton1, {"Standard", "Single", "Mute"}, [this](int i) { SetSound(i == 0 ? SoundModes::Standard : i == 1 ? SoundModes::Single : SoundModes::Mute); }},
+        {RzMenuButton1,
+         {"Standard", "Single", "Mute"},
+         [this](int i) {
+             SetSound(i == 0 ? SoundModes::Standard : i == 1 ? SoundModes::Single : SoundModes::Mute);
+         }},
         {RzMenuButton3, {"Picture", "Outline", "Combined"}, [this](int i) { SetPictureStyle(i + 1); }},
     };
     for (const Choice& c : choices)
@@ -361,7 +365,8 @@ void TZedec::ShowPatientBlock()
 void TZedec::RefreshGrid()
 {
     const Measurement& m = appState().CurrentMeasurement;
-    StaticText25->setText(qualityView_ ? QStringLiteral("Data Quality Score") : QStringLiteral("Meridian Energy Values"));
+    StaticText25->setText(qualityView_ ? QStringLiteral("Data Quality Score")
+                                       : QStringLiteral("Meridian Energy Values"));
     double sum = 0;
     int measured = 0;
     for (int slot = 1; slot <= MeridianCount; ++slot)
@@ -434,14 +439,15 @@ void TZedec::SetSound(int mode)
     appState().Settings.SoundMode = mode;
     RzMenuButton1->setText(mode == SoundModes::Mute     ? QStringLiteral("Mute")
                            : mode == SoundModes::Single ? QStringLiteral("Single")
-                                                                          : QStringLiteral("Standard"));
+                                                        : QStringLiteral("Standard"));
 }
 
 void TZedec::SetPictureStyle(int style)
 {
     appState().Settings.PictureStyle = style;
-    RzMenuButton3->setText(style == 2 ? QStringLiteral("Outline") : style == 3 ? QStringLiteral("Combined")
-                                                                               : QStringLiteral("Picture"));
+    RzMenuButton3->setText(style == 2   ? QStringLiteral("Outline")
+                           : style == 3 ? QStringLiteral("Combined")
+                                        : QStringLiteral("Picture"));
     if (run_.Running()) {
         LoadPicture();
         AdvStringGrid1->setFocus();
@@ -474,7 +480,8 @@ bool TZedec::OnlineGuard()
 {
     if (appState().InstrumentOnline)
         return true;
-    ShowMessageBox(MessageKind::Important, Product().ProductShortName + QStringLiteral(" is off-line! Please reconnect the device."));
+    ShowMessageBox(MessageKind::Important,
+                   Product().ProductShortName + QStringLiteral(" is off-line! Please reconnect the device."));
     return false;
 }
 
@@ -485,7 +492,7 @@ void TZedec::OpenChild(QDialog& child)
     show();
 }
 
-void TZedec::OpenPendingChild(PendingChild) {}
+void TZedec::OpenPendingChild(PendingChild) { }
 
 void TZedec::AnalyzeButtonClick()
 {
@@ -542,8 +549,9 @@ void TZedec::CompareButtonClick()
 
 void TZedec::ClearButtonClick()
 {
-    if (ShowMessageBox(MessageKind::InformationQuestion, QStringLiteral("Are you sure you want to clear the table values?\r\n"
-                                         "This action will not affect saved measurements.")))
+    if (ShowMessageBox(MessageKind::InformationQuestion,
+                       QStringLiteral("Are you sure you want to clear the table values?\r\n"
+                                      "This action will not affect saved measurements.")))
         ClearValues();
 }
 
@@ -634,8 +642,8 @@ void TZedec::RunStarted()
     RzMenuButton2->setEnabled(false);
     AdvStringGrid1->setEnabled(true);
     AdvStringGrid1->setFocus();
-    for (QPushButton* b : {AnalyzeButton, CompareButton, ManualButton, SaveButton, ClearButton, QuitButton,
-                           StartButton, RecallButton})
+    for (QPushButton* b :
+         {AnalyzeButton, CompareButton, ManualButton, SaveButton, ClearButton, QuitButton, StartButton, RecallButton})
         b->setEnabled(false);
     StopButton->setEnabled(true);
     Live->StartTrend();

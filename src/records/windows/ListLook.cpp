@@ -219,17 +219,47 @@ QIcon RecordToolIcon(RecordIcon kind)
     case RecordIcon::Recall:
         return DrawnIcon([](QPainter& p) { arrowDown(p, QColor(40, 130, 60)); }, 32);
     case RecordIcon::NewPatient:
-        return DrawnIcon([patient](QPainter& p) { person(p, patient); badgePlus(p); }, 32);
+        return DrawnIcon(
+            [patient](QPainter& p) {
+                person(p, patient);
+                badgePlus(p);
+            },
+            32);
     case RecordIcon::EditPatient:
-        return DrawnIcon([patient](QPainter& p) { person(p, patient); badgePencil(p); }, 32);
+        return DrawnIcon(
+            [patient](QPainter& p) {
+                person(p, patient);
+                badgePencil(p);
+            },
+            32);
     case RecordIcon::DeletePatient:
-        return DrawnIcon([patient](QPainter& p) { person(p, patient); badgeCross(p); }, 32);
+        return DrawnIcon(
+            [patient](QPainter& p) {
+                person(p, patient);
+                badgeCross(p);
+            },
+            32);
     case RecordIcon::NewValue:
-        return DrawnIcon([values](QPainter& p) { table(p, values); badgePlus(p); }, 32);
+        return DrawnIcon(
+            [values](QPainter& p) {
+                table(p, values);
+                badgePlus(p);
+            },
+            32);
     case RecordIcon::EditValue:
-        return DrawnIcon([values](QPainter& p) { table(p, values); badgePencil(p); }, 32);
+        return DrawnIcon(
+            [values](QPainter& p) {
+                table(p, values);
+                badgePencil(p);
+            },
+            32);
     case RecordIcon::DeleteValue:
-        return DrawnIcon([values](QPainter& p) { table(p, values); badgeCross(p); }, 32);
+        return DrawnIcon(
+            [values](QPainter& p) {
+                table(p, values);
+                badgeCross(p);
+            },
+            32);
     case RecordIcon::Display:
         return DrawnIcon([](QPainter& p) { table(p, QColor(90, 90, 170)); }, 32);
     case RecordIcon::Memo:

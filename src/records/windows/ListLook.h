@@ -31,8 +31,19 @@ HeaderGradient HeaderGradientOf(const QTableView* grid);
 
 QPixmap SearchIndicatorPicture(SearchIndicator state);
 
-enum class RecordIcon { Recall, NewPatient, EditPatient, DeletePatient, NewValue, EditValue, DeleteValue, Display,
-                        Memo, Exit, Save };
+enum class RecordIcon {
+    Recall,
+    NewPatient,
+    EditPatient,
+    DeletePatient,
+    NewValue,
+    EditValue,
+    DeleteValue,
+    Display,
+    Memo,
+    Exit,
+    Save
+};
 QIcon RecordToolIcon(RecordIcon kind);
 // A toolbar button of the record windows: picture above the caption, the hint
 // as tool tip and status tip; it never takes the focus from the lists.

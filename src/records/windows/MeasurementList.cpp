@@ -67,7 +67,7 @@ bool TMeasurementList::PositionOnRow(int row)
     if (found) {
         const QModelIndex index = model_->index(row, std::max(0, DBAdvGrid2->currentIndex().column()));
         DBAdvGrid2->selectionModel()->setCurrentIndex(index,
-                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         DBAdvGrid2->scrollTo(index);
     } else {
         DBAdvGrid2->selectionModel()->clear();

@@ -133,7 +133,8 @@ void TPatientList::SetUpSearch(int column)
     const SearchSetup setup = SearchSetupFor(column, ToDayCount(QDateTime::currentDateTime()));
     SearchEdit->setEnabled(setup.Enabled);
     QPalette palette = SearchEdit->palette();
-    palette.setColor(QPalette::Base, setup.Enabled ? QWidget::palette().color(QPalette::Active, QPalette::Base) : Silver);
+    palette.setColor(QPalette::Base,
+                     setup.Enabled ? QWidget::palette().color(QPalette::Active, QPalette::Base) : Silver);
     SearchEdit->setPalette(palette);
     SearchEdit->setAutoFillBackground(true);
     SearchButton->setEnabled(setup.Enabled && !SearchEdit->text().trimmed().isEmpty());
@@ -190,8 +191,8 @@ bool TPatientList::PositionOnRow(int row, bool notify)
     if (found) {
         const int column = std::max(0, DBAdvGrid1->currentIndex().column());
         const QModelIndex index = model_->index(row, column);
-        DBAdvGrid1->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        DBAdvGrid1->selectionModel()->setCurrentIndex(index,
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         DBAdvGrid1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     } else {
         DBAdvGrid1->selectionModel()->clear();

@@ -265,8 +265,8 @@ bool TZeEdit::RefuseTakenNumber(const QString& number, qint64 exceptKey)
     if (!holder)
         return false;
     PlaySound(Sound::Attention);
-    ShowMessageBox(MessageKind::Caution, QStringLiteral("atient number is already taken and is named\r\n [ ") + holder->Name +
-                          QStringLiteral(" ] ! \r\nPlease input a new number."));
+    ShowMessageBox(MessageKind::Caution, QStringLiteral("atient number is already taken and is named\r\n [ ") +
+                                             holder->Name + QStringLiteral(" ] ! \r\nPlease input a new number."));
     return true;
 }
 

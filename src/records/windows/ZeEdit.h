@@ -48,13 +48,13 @@ private:
     qint64 patientKey_;
     EditorMode mode_;
     qint64 savedKey_ = 0;
-    QString storedNumber_;      // mode 1: the number as stored when the window opened
-    QDateTime initialTime_;     // the picker's time when it opened without a birth date
+    QString storedNumber_;  // mode 1: the number as stored when the window opened
+    QDateTime initialTime_; // the picker's time when it opened without a birth date
 
     QToolButton* ToolButton1;
     QToolButton* ToolButton2;
-    QLineEdit* Edit1; // No:
-    QLineEdit* Edit2; // Name:
+    QLineEdit* Edit1;           // No:
+    QLineEdit* Edit2;           // Name:
     QRadioButton* RadioButton1; // Male
     QRadioButton* RadioButton2; // Female
     QCheckBox* CheckBox1;

@@ -73,8 +73,7 @@ TZered::TZered(QWidget* parent) : QDialog(parent)
         {ToolButton5, "New Value", "Manually enter new meridian energy values", RecordIcon::NewValue,
          &TZered::ToolButton5Click},
         {ToolButton6, "Edit Value", "Edit measurement record", RecordIcon::EditValue, &TZered::ToolButton6Click},
-        {ToolButton7, "Delete Value", "Delete measurement record", RecordIcon::DeleteValue,
-         &TZered::ToolButton7Click},
+        {ToolButton7, "Delete Value", "Delete measurement record", RecordIcon::DeleteValue, &TZered::ToolButton7Click},
         {ToolButton8, "Display Mode", "Display detailed Value", RecordIcon::Display, &TZered::ToolButton8Click},
         {ToolButton9, "MEMO", "Display Memo Field", RecordIcon::Memo, &TZered::ToolButton9Click},
         {ToolButton10, "Exit", "Exit read data menu", RecordIcon::Exit, &TZered::ToolButton10Click},
@@ -297,7 +296,8 @@ void TZered::RecallMeasurement()
     AppState& state = appState();
     const bool any = measurements_->Count() > 0;
     if (state.RecallFromMain && any &&
-        ShowMessageBox(MessageKind::InformationQuestion, QStringLiteral("Are you sure you want to recall this measurement data\uFF1F")))
+        ShowMessageBox(MessageKind::InformationQuestion,
+                       QStringLiteral("Are you sure you want to recall this measurement data\uFF1F")))
         state.RecallFromMain = false;
     if (state.RecallFromMain || !any)
         return;
@@ -368,9 +368,10 @@ void TZered::ToolButton4Click()
         const std::optional<Patient> patient = patients_->CurrentPatient();
         if (row >= 0 && patient) {
             SetMode(QStringLiteral("[Delete Mode]"));
-            if (ShowMessageBox(MessageKind::CautionQuestion, QStringLiteral("Are you sure you want to delete this patient record, including all "
-                                                 "the measurements? [ ") +
-                                      patient->Name.trimmed() + QStringLiteral(" ]"))) {
+            if (ShowMessageBox(MessageKind::CautionQuestion,
+                               QStringLiteral("Are you sure you want to delete this patient record, including all "
+                                              "the measurements? [ ") +
+                                   patient->Name.trimmed() + QStringLiteral(" ]"))) {
                 const qint64 key = patients_->CurrentKey();
                 // The list then stands on the patient that followed, or on the
                 // new last one.
@@ -441,8 +442,9 @@ void TZered::ToolButton7Click()
         const QString when = m && DateEntered(m->DateTime)
                                  ? ShortDate(m->DateTime) + QLatin1Char(' ') + LongTime(m->DateTime)
                                  : QString();
-        if (m && ShowMessageBox(MessageKind::CautionQuestion, QStringLiteral("Are you sure you want to delete this measurement data? [ ") + when +
-                                       QStringLiteral(" ]")))
+        if (m && ShowMessageBox(MessageKind::CautionQuestion,
+                                QStringLiteral("Are you sure you want to delete this measurement data? [ ") + when +
+                                    QStringLiteral(" ]")))
             deleted = m->StoredMeasurementKey;
         SetMode(QStringLiteral("[Inquire mode]"));
     }

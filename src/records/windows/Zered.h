@@ -19,8 +19,8 @@ namespace qern {
 // (ManualMode::EditStored: the measurement; NewStored: a new measurement of
 // the patient).
 struct ManualEntryTarget {
-    QString PatientNumber; // trimmed
-    qint64 PatientKey = 0; // MKEY of the ZeCust row
+    QString PatientNumber;     // trimmed
+    qint64 PatientKey = 0;     // MKEY of the ZeCust row
     qint64 MeasurementKey = 0; // MKEY of the ZeData row for EditStored, else 0
 };
 

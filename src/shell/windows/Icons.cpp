@@ -67,8 +67,14 @@ void probe(QPainter& p, bool online)
 } // namespace
 
 QIcon AppIcon() { return OnlineIcon(); }
-QIcon OnlineIcon() { return DrawnIcon([](QPainter& p) { probe(p, true); }); }
-QIcon OfflineIcon() { return DrawnIcon([](QPainter& p) { probe(p, false); }); }
+QIcon OnlineIcon()
+{
+    return DrawnIcon([](QPainter& p) { probe(p, true); });
+}
+QIcon OfflineIcon()
+{
+    return DrawnIcon([](QPainter& p) { probe(p, false); });
+}
 
 QPixmap MessageIcon(MessageIconKind kind, int size)
 {
@@ -161,8 +167,8 @@ QIcon ToolIcon(ToolIconKind kind)
             break;
         case ToolIconKind::ImportExport:
             p.setBrush(QColor(120, 170, 230));
-            p.drawPolygon(QPolygonF({QPointF(8, 22), QPointF(26, 8), QPointF(26, 16), QPointF(44, 16),
-                                     QPointF(44, 28), QPointF(26, 28), QPointF(26, 36)}));
+            p.drawPolygon(QPolygonF({QPointF(8, 22), QPointF(26, 8), QPointF(26, 16), QPointF(44, 16), QPointF(44, 28),
+                                     QPointF(26, 28), QPointF(26, 36)}));
             p.setBrush(QColor(240, 170, 80));
             p.drawPolygon(QPolygonF({QPointF(56, 42), QPointF(38, 28), QPointF(38, 36), QPointF(20, 36),
                                      QPointF(20, 48), QPointF(38, 48), QPointF(38, 56)}));

@@ -93,8 +93,7 @@ protected:
         phrase.setPixelSize(std::max(12, height() / 32));
         phrase.setItalic(true);
         p.setFont(phrase);
-        p.drawText(QRectF(0, titleBox.bottom(), width(), height() * 0.06), Qt::AlignCenter,
-                   product.ProductPhrase);
+        p.drawText(QRectF(0, titleBox.bottom(), width(), height() * 0.06), Qt::AlignCenter, product.ProductPhrase);
     }
 };
 
@@ -159,16 +158,20 @@ void TZeForm::BuildToolbar()
     ToolBar1->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    ToolButton1 = makeToolButton(QStringLiteral("ToolButton1"), QStringLiteral("  Measure  "), ToolIconKind::Measure, this);
-    ToolButton3 = makeToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Data Recall"), ToolIconKind::Recall, this);
-    ToolButton4 = makeToolButton(QStringLiteral("ToolButton4"), QStringLiteral("Reference"), ToolIconKind::Reference, this);
-    ToolButton5 =
-        makeToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Therapy Setup"), ToolIconKind::TherapySetup, this);
+    ToolButton1 =
+        makeToolButton(QStringLiteral("ToolButton1"), QStringLiteral("  Measure  "), ToolIconKind::Measure, this);
+    ToolButton3 =
+        makeToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Data Recall"), ToolIconKind::Recall, this);
+    ToolButton4 =
+        makeToolButton(QStringLiteral("ToolButton4"), QStringLiteral("Reference"), ToolIconKind::Reference, this);
+    ToolButton5 = makeToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Therapy Setup"),
+                                 ToolIconKind::TherapySetup, this);
     ToolButton7 =
         makeToolButton(QStringLiteral("ToolButton7"), QStringLiteral("DCS Calibrate"), ToolIconKind::Calibrate, this);
-    ToolButton8 =
-        makeToolButton(QStringLiteral("ToolButton8"), QStringLiteral("Import/Export"), ToolIconKind::ImportExport, this);
-    ToolButton9 = makeToolButton(QStringLiteral("ToolButton9"), QStringLiteral("    Quit    "), ToolIconKind::Quit, this);
+    ToolButton8 = makeToolButton(QStringLiteral("ToolButton8"), QStringLiteral("Import/Export"),
+                                 ToolIconKind::ImportExport, this);
+    ToolButton9 =
+        makeToolButton(QStringLiteral("ToolButton9"), QStringLiteral("    Quit    "), ToolIconKind::Quit, this);
 
     setHint(ToolButton3, QStringLiteral("Recall or Process data from database"));
     setHint(ToolButton4, QStringLiteral("Legend explanation of related data of Meridians"));
@@ -233,8 +236,9 @@ void TZeForm::BuildMenus()
     connect(addEntry(system, QStringLiteral("N5"), QStringLiteral("Import/Export"),
                      QStringLiteral("File import and export")),
             &QAction::triggered, this, &TZeForm::ToolButton8Click);
-    connect(addEntry(system, QStringLiteral("w1"), QStringLiteral("User Setup"), QStringLiteral("User information setup")),
-            &QAction::triggered, this, &TZeForm::w1Click);
+    connect(
+        addEntry(system, QStringLiteral("w1"), QStringLiteral("User Setup"), QStringLiteral("User information setup")),
+        &QAction::triggered, this, &TZeForm::w1Click);
     system->addSeparator();
     connect(addEntry(system, QStringLiteral("t1"), QStringLiteral("Quit")), &QAction::triggered, this,
             &TZeForm::ToolButton9Click);
@@ -306,11 +310,11 @@ void TZeForm::FormCreate()
 
     const FileResult settings = LoadOrCreateSettings();
     if (!settings.Ok)
-        StartupProblem = QStringLiteral("The settings file %1 could not be %2 (%3). The default settings are in use.")
-                             .arg(QDir::toNativeSeparators(SettingsPath()),
-                                  QFileInfo::exists(SettingsPath()) ? QStringLiteral("read")
-                                                                    : QStringLiteral("created"),
-                                  settings.Error);
+        StartupProblem =
+            QStringLiteral("The settings file %1 could not be %2 (%3). The default settings are in use.")
+                .arg(QDir::toNativeSeparators(SettingsPath()),
+                     QFileInfo::exists(SettingsPath()) ? QStringLiteral("read") : QStringLiteral("created"),
+                     settings.Error);
 
     UserCaptionLabel->setText(state.Settings.UserCaption);
 }
@@ -393,7 +397,8 @@ bool TZeForm::InstrumentGuard()
 {
     if (appState().InstrumentOnline)
         return true;
-    ShowMessageBox(MessageKind::Important, Product().ProductShortName + QStringLiteral(" is off-line! Please reconnect the device."));
+    ShowMessageBox(MessageKind::Important,
+                   Product().ProductShortName + QStringLiteral(" is off-line! Please reconnect the device."));
     return false;
 }
 
@@ -421,7 +426,7 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
     SetToolbarEnabled(true);
 }
 
-void TZeForm::OpenPendingWindow(WorkWindow) {}
+void TZeForm::OpenPendingWindow(WorkWindow) { }
 
 void TZeForm::ToolButton1Click() { OpenWorkWindow(WorkWindow::Measure); }
 

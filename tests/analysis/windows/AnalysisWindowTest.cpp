@@ -553,16 +553,16 @@ TEST_F(AnalysisWindow, FindingListsKeepInStepWithoutReadingPastTheShorterList)
     EXPECT_EQ(Selected("ProtocolTabList"), 0);
     EXPECT_TRUE(Memo("DetailMemo").startsWith(RefText(QStringLiteral("DtMA1"), 13)));
     EXPECT_EQ(Memo("DietaryMemo"), RefText(QStringLiteral("DtMA3"), 1) + QStringLiteral("\n"));
-    EXPECT_EQ(Memo("ProtocolMemo"), RefText(QStringLiteral("DtMH3"), 3) + QStringLiteral("\n\n") +
-                                        RefText(QStringLiteral("DtMH2"), 3));
+    EXPECT_EQ(Memo("ProtocolMemo"),
+              RefText(QStringLiteral("DtMH3"), 3) + QStringLiteral("\n\n") + RefText(QStringLiteral("DtMH2"), 3));
 
     // Heart: analysis 6 <-> dietary 1; the protocol-tab list has no position 1.
     ShowPage(2);
     PickItem("AnalysisList", 6);
-    EXPECT_EQ(Memo("DetailMemo"), QStringList({heart, QString(), RefText(QStringLiteral("DtMA2"), 3), QString(),
-                                               RefText(QStringLiteral("DtMA1"), 3), QString(),
-                                               RefText(QStringLiteral("DtMH1"), 3)})
-                                      .join(QLatin1Char('\n')));
+    EXPECT_EQ(Memo("DetailMemo"),
+              QStringList({heart, QString(), RefText(QStringLiteral("DtMA2"), 3), QString(),
+                           RefText(QStringLiteral("DtMA1"), 3), QString(), RefText(QStringLiteral("DtMH1"), 3)})
+                  .join(QLatin1Char('\n')));
     EXPECT_EQ(Memo("RyodorakuMemo"), RefText(QStringLiteral("DtMH5"), 3));
     EXPECT_EQ(Selected("DietaryList"), 1);
     EXPECT_EQ(Memo("DietaryMemo"),
@@ -861,8 +861,8 @@ TEST_F(AnalysisWindow, PrintPageControlsFollowTheirParentsAndTheMarginUnit)
     for (const char* name : {"FirstPageRadio", "EveryPageRadio", "MarginUpDown", "MarginUnitList"})
         EXPECT_FALSE(Find(QLatin1String(name))->isEnabled()) << name;
     const std::pair<const char*, const char*> dependent[] = {
-        {"PatientDataCheck", "PatientDetailedRadio"}, {"PatientDataCheck", "PatientSimpleRadio"},
-        {"MeridianDataCheck", "CompensatedCheck"},    {"MeridianAnalysisCheck", "RyodorakuAnalysisCheck"},
+        {"PatientDataCheck", "PatientDetailedRadio"},  {"PatientDataCheck", "PatientSimpleRadio"},
+        {"MeridianDataCheck", "CompensatedCheck"},     {"MeridianAnalysisCheck", "RyodorakuAnalysisCheck"},
         {"ProtocolPointsCheck", "ProtocolHerbsCheck"},
     };
     for (const auto& [parent, child] : dependent) {

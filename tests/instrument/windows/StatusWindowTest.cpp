@@ -110,12 +110,10 @@ TEST_F(StatusWindow, OnLineRunsTheLampTestAndTheDatabaseCheckThenFades)
     EXPECT_EQ(sim_->Commands(), QStringList({"A007F", "C007F", "F00FF", "X0000"}));
     EXPECT_TRUE(DatabaseOpen(DbRole::Main)) << "the database check ran";
     // The check comes after the lamp test and "X0000", which waited for its reply.
-    EXPECT_TRUE(std::any_of(passes.begin(), passes.end(), [](const Pass& p) {
-        return p.commands == 4 && !p.databaseOpen;
-    }));
-    EXPECT_TRUE(std::none_of(passes.begin(), passes.end(), [](const Pass& p) {
-        return p.commands < 4 && p.databaseOpen;
-    }));
+    EXPECT_TRUE(
+        std::any_of(passes.begin(), passes.end(), [](const Pass& p) { return p.commands == 4 && !p.databaseOpen; }));
+    EXPECT_TRUE(
+        std::none_of(passes.begin(), passes.end(), [](const Pass& p) { return p.commands < 4 && p.databaseOpen; }));
     EXPECT_EQ(Text(window, "StaticText6"), appState().InstrumentIdentity);
     EXPECT_EQ(Text(window, "StaticText7"), QStringLiteral("QERN6-20041115-A01"));
     EXPECT_EQ(Text(window, "StatusBar1"), QStringLiteral("Done."));

@@ -58,11 +58,7 @@ protected:
         return *window_;
     }
 
-    template <typename T = QWidget>
-    T* Find(const char* name)
-    {
-        return window_->findChild<T*>(QLatin1String(name));
-    }
+    template <typename T = QWidget> T* Find(const char* name) { return window_->findChild<T*>(QLatin1String(name)); }
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QTableWidgetItem* Cell(int slot, Side side)
     {
@@ -135,7 +131,7 @@ TEST_F(MeasurementWindow, OpeningEnablesByTheValuesPresent)
 TEST_F(MeasurementWindow, GridViewsTextsAndColours)
 {
     Measurement& m = appState().CurrentMeasurement;
-    m.Raw[1] = 52.4;  // slot 1 left
+    m.Raw[1] = 52.4; // slot 1 left
     m.Quality[1] = -5;
     m.Raw[12] = 61.0; // slot 2 right (LI)
     m.Quality[12] = 70;
@@ -350,8 +346,8 @@ TEST_F(MeasurementWindow, ManualAndCompareAskForTheirWindowsOnLine)
     Click("ManualButton");
     EXPECT_EQ(appState().ManualEntryMode, ManualMode::InHand);
     Click("CompareButton");
-    EXPECT_EQ(window_->Pending, (QList<TZedec::PendingChild>{TZedec::PendingChild::Manual,
-                                                             TZedec::PendingChild::Compare}));
+    EXPECT_EQ(window_->Pending,
+              (QList<TZedec::PendingChild>{TZedec::PendingChild::Manual, TZedec::PendingChild::Compare}));
 }
 
 TEST_F(MeasurementWindow, ClosingKeepsThePotentialAndWritesTheSettings)

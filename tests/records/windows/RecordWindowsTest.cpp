@@ -38,8 +38,7 @@ const QString RecallQuestion = QStringLiteral("Are you sure you want to recall t
 
 class RecordWindows : public RecordTest {
 protected:
-    template <typename T = QWidget>
-    static T* Find(QWidget* window, const char* name)
+    template <typename T = QWidget> static T* Find(QWidget* window, const char* name)
     {
         T* found = window->findChild<T*>(QLatin1String(name));
         EXPECT_TRUE(found) << name;
@@ -76,9 +75,9 @@ protected:
     static void ClickHeader(QTableView* grid, int column)
     {
         QHeaderView* header = grid->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
     }
     static QString CurrentNumber(TPatientList* list)
     {
@@ -152,8 +151,8 @@ TEST_F(SaveWindow, TheLatestDateOnlyRises)
         double latest, measured, expected;
     };
     const double earlier = Day(2019, 1, 1), same = Day(2020, 1, 1, 10, 0), later = Day(2021, 1, 1);
-    for (const Case c : {Case{same, earlier, same}, Case{same, same, same}, Case{same, later, later},
-                         Case{0, earlier, earlier}}) {
+    for (const Case c :
+         {Case{same, earlier, same}, Case{same, same, same}, Case{same, later, later}, Case{0, earlier, earlier}}) {
         QSqlQuery(QStringLiteral("DELETE FROM ZeCust"), db_);
         const qint64 key = AddPatient("A", "Ann", true, 0, c.latest);
         appState().CurrentPatient.Number = QStringLiteral("A");
@@ -217,7 +216,8 @@ TEST_F(SaveWindow, ANewPatientIsAskedForAndThenSelected)
         EXPECT_EQ(messages.asked()[0].Kind, 1);
         EXPECT_EQ(messages.asked()[0].Text, SaveQuestion);
         EXPECT_EQ(window.isVisible(), !yes);
-        EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     %1").arg(yes ? 3 : 2));
+        EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(),
+                  QStringLiteral("Total Records:     %1").arg(yes ? 3 : 2));
         if (!yes) {
             EXPECT_EQ(Count("ZeData"), 0) << "nothing saved until the user saves";
             EXPECT_TRUE(Tool(&window, "ToolButton2")->isEnabled());
@@ -792,9 +792,7 @@ TEST_F(RecallWindow, ManualEntryOpensOverTheHiddenWindowAndTheListsFollow)
     }
 
     RecallWithManualEntry window;
-    window.Entry = [&](const ManualEntryTarget& target) {
-        AddMeasurement(target.PatientNumber, Day(2022, 2, 2), 50);
-    };
+    window.Entry = [&](const ManualEntryTarget& target) { AddMeasurement(target.PatientNumber, Day(2022, 2, 2), 50); };
     Show(window);
     window.DBAdvGrid2Enter();
     Click(&window, "ToolButton6");

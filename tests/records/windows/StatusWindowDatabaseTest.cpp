@@ -60,7 +60,10 @@ TEST_F(StatusWindowDatabase, ReportsShowAsImportantMessagesInTheirOrder)
     };
     const QString error = StartupErrorText + QStringLiteral("\r\n\r\n");
     const Case cases[] = {
-        {"no protocol database", removeFile("qernZE.mdb"), {error + QStringLiteral("qernZE.mdb does not exist")}, false},
+        {"no protocol database",
+         removeFile("qernZE.mdb"),
+         {error + QStringLiteral("qernZE.mdb does not exist")},
+         false},
         {"no template",
          removeFile("ZeSpa_60.mdb"),
          {NotInstalledText, error + QStringLiteral("qern6.mdb does not exist")},

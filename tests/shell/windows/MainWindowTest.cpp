@@ -45,14 +45,22 @@ struct Entry {
     std::optional<WorkWindow> window;
 };
 const Entry GuardedEntries[] = {
-    {"ToolButton1", false, WorkWindow::Measure},   {"gq1", true, WorkWindow::Measure},
-    {"ToolButton3", false, WorkWindow::Recall},    {"Recall1", true, WorkWindow::Recall},
-    {"ToolButton4", false, WorkWindow::Reference}, {"g1", true, WorkWindow::Reference},
-    {"ToolButton5", false, WorkWindow::TherapySetup}, {"w2", true, WorkWindow::TherapySetup},
-    {"ToolButton7", false, WorkWindow::Calibrate}, {"N1", true, WorkWindow::Calibrate},
-    {"ToolButton8", false, WorkWindow::ImportExport}, {"N5", true, WorkWindow::ImportExport},
-    {"w1", true, WorkWindow::UserSetup},           {"i1", true, WorkWindow::About},
-    {"ToolButton11", false, std::nullopt},         {"ToolButton12", false, std::nullopt},
+    {"ToolButton1", false, WorkWindow::Measure},
+    {"gq1", true, WorkWindow::Measure},
+    {"ToolButton3", false, WorkWindow::Recall},
+    {"Recall1", true, WorkWindow::Recall},
+    {"ToolButton4", false, WorkWindow::Reference},
+    {"g1", true, WorkWindow::Reference},
+    {"ToolButton5", false, WorkWindow::TherapySetup},
+    {"w2", true, WorkWindow::TherapySetup},
+    {"ToolButton7", false, WorkWindow::Calibrate},
+    {"N1", true, WorkWindow::Calibrate},
+    {"ToolButton8", false, WorkWindow::ImportExport},
+    {"N5", true, WorkWindow::ImportExport},
+    {"w1", true, WorkWindow::UserSetup},
+    {"i1", true, WorkWindow::About},
+    {"ToolButton11", false, std::nullopt},
+    {"ToolButton12", false, std::nullopt},
     {"ToolButton13", false, std::nullopt},
 };
 
@@ -90,11 +98,7 @@ protected:
         return *form_;
     }
 
-    template <typename T>
-    T* Find(const char* name)
-    {
-        return form_->findChild<T*>(QLatin1String(name));
-    }
+    template <typename T> T* Find(const char* name) { return form_->findChild<T*>(QLatin1String(name)); }
 
     bool ButtonEnabled(const char* name) { return Find<QToolButton>(name)->isEnabled(); }
     bool MenusVisible()
@@ -211,7 +215,7 @@ TEST_F(MainWindow, UserLinkButtonsFollowLinkFlags)
         QList<int> visible;
     };
     const Case cases[] = {{"111000", {1, 2, 3}}, {"000000", {}}, {"010011", {2, 5, 6}},
-                          {"1x0", {1, 2}},      {"", {}},        {"222222", {1, 2, 3, 4, 5, 6}}};
+                          {"1x0", {1, 2}},       {"", {}},       {"222222", {1, 2, 3, 4, 5, 6}}};
     for (const Case& c : cases) {
         WithSettings([&](Settings& s) {
             s.LinkFlags = QLatin1String(c.flags);

@@ -67,14 +67,17 @@ TEST(MessageBox, KindsCaptionsButtonsAndFocus)
         const char* first;
     };
     const Case cases[] = {
-        {1, "Information", {"YES", "NO"}, "YesButton"}, {2, "Caution", {"YES", "NO"}, "YesButton"},
-        {3, "Important", {"YES", "NO"}, "YesButton"},   {4, "Information", {"OK"}, "OkButton"},
-        {5, "Caution", {"OK"}, "OkButton"},             {6, "Important", {"OK"}, "OkButton"},
+        {1, "Information", {"YES", "NO"}, "YesButton"},
+        {2, "Caution", {"YES", "NO"}, "YesButton"},
+        {3, "Important", {"YES", "NO"}, "YesButton"},
+        {4, "Information", {"OK"}, "OkButton"},
+        {5, "Caution", {"OK"}, "OkButton"},
+        {6, "Important", {"OK"}, "OkButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        const auto [answer, seen] = ask(c.kind, QStringLiteral("Line one\nLine two"),
-                                        [&](TZeMsag& box) { click(box, c.first); });
+        const auto [answer, seen] =
+            ask(c.kind, QStringLiteral("Line one\nLine two"), [&](TZeMsag& box) { click(box, c.first); });
         EXPECT_TRUE(answer);
         EXPECT_EQ(seen.caption, QLatin1String(c.caption));
         EXPECT_EQ(seen.buttons, c.buttons);
@@ -96,9 +99,8 @@ TEST(MessageBox, EveryWayButYesOrOkAnswersNo)
     for (const auto& [name, way] : ways) {
         EXPECT_FALSE(ask(2, QStringLiteral("Delete? [ 17 ]"), way).first) << name;
     }
-    EXPECT_TRUE(ask(1, QStringLiteral("Go on?"), [](TZeMsag& box) {
-                    QTest::keyClick(box.focusWidget(), Qt::Key_Space);
-                }).first)
+    EXPECT_TRUE(
+        ask(1, QStringLiteral("Go on?"), [](TZeMsag& box) { QTest::keyClick(box.focusWidget(), Qt::Key_Space); }).first)
         << "the focused first button answers yes";
 }
 
