@@ -21,7 +21,7 @@ namespace {
 // a message box goes to stderr.
 class PrintingDisplay final : public StartupDisplay {
 public:
-    explicit PrintingDisplay(Streams io) : out_(io.out), err_(io.err) { }
+    explicit PrintingDisplay(Streams io) : out_(io.out), err_(io.err) {}
     void SetLamp(int, Lamp) override {}
     void SetProgress(int) override {}
     void SetStatusText(const QString& text) override { out_ << text << "\n"; }

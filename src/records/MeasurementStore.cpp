@@ -13,7 +13,7 @@ QSqlDatabase mainDb() { return Database(DbRole::Main); }
 // patient after the transfer runs them a hundred thousand times.
 class LatestMeasurementRule {
 public:
-    explicit LatestMeasurementRule(QSqlDatabase db) : raise_(db), recompute_(db) { }
+    explicit LatestMeasurementRule(QSqlDatabase db) : raise_(db), recompute_(db) {}
 
     DbResult Apply(qint64 patientKey, std::optional<double> savedDate = std::nullopt)
     {

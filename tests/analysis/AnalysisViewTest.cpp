@@ -291,7 +291,7 @@ TEST_F(FindingDetailTest, MeridianEntriesInEachList)
 // ---------------------------------------------------------------------------
 // Records the window reads
 
-class AnalysisRecordsTest : public AnalysisDataTest { };
+class AnalysisRecordsTest : public AnalysisDataTest {};
 
 TEST_F(AnalysisRecordsTest, ReferenceTextsAreDecipheredAndAMissingRowIsNoError)
 {

@@ -112,10 +112,10 @@ void CreateShippedDatabases(const TempDataFolder& folder)
 void OpenFreshDatabases(const TempDataFolder& folder)
 {
     struct Quiet final : StartupDisplay {
-        void SetLamp(int, Lamp) override { }
-        void SetProgress(int) override { }
-        void SetStatusText(const QString&) override { }
-        void SetFirstLabel(const QString&) override { }
+        void SetLamp(int, Lamp) override {}
+        void SetProgress(int) override {}
+        void SetStatusText(const QString&) override {}
+        void SetFirstLabel(const QString&) override {}
         void Report(const QString& text) override { ADD_FAILURE() << "start-up report: " << text.toStdString(); }
     } quiet;
     CreateShippedDatabases(folder);

@@ -433,7 +433,7 @@ AnalysisReportInput TZeany::ReportInput() const
     return input;
 }
 
-void TZeany::PrintReport(const AnalysisReportInput&) { }
-void TZeany::SetUpPrinter() { }
+void TZeany::PrintReport(const AnalysisReportInput&) {}
+void TZeany::SetUpPrinter() {}
 
 } // namespace qern

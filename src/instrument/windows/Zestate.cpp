@@ -43,7 +43,7 @@ QLabel* field(const QString& name, QWidget* parent)
 // message boxes.
 class StatusWindowDisplay final : public StartupDisplay {
 public:
-    explicit StatusWindowDisplay(TZeStatu& window) : window_(window) { }
+    explicit StatusWindowDisplay(TZeStatu& window) : window_(window) {}
 
     void SetLamp(int lamp, Lamp state) override
     {

@@ -492,7 +492,7 @@ void TZedec::OpenChild(QDialog& child)
     show();
 }
 
-void TZedec::OpenPendingChild(PendingChild) { }
+void TZedec::OpenPendingChild(PendingChild) {}
 
 void TZedec::AnalyzeButtonClick()
 {

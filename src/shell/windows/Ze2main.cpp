@@ -426,7 +426,7 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
     SetToolbarEnabled(true);
 }
 
-void TZeForm::OpenPendingWindow(WorkWindow) { }
+void TZeForm::OpenPendingWindow(WorkWindow) {}
 
 void TZeForm::ToolButton1Click() { OpenWorkWindow(WorkWindow::Measure); }
 

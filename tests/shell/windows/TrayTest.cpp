@@ -27,7 +27,7 @@ TEST(Tray, HintAndBalloons)
     EXPECT_FALSE(tray.ShownBalloon().has_value());
 }
 
-class TrayFollowingTheLink : public InstrumentTest { };
+class TrayFollowingTheLink : public InstrumentTest {};
 
 TEST_F(TrayFollowingTheLink, OnLineStateAndBalloons)
 {
