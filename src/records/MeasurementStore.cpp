@@ -119,11 +119,8 @@ QString HistoryNumber(int position, bool complete)
 StoredMeasurement ReadMeasurement(qint64 key)
 {
     StoredMeasurement result;
-    QSqlQuery q(mainDb());
-    if (!Run(q, QStringLiteral("SELECT * FROM ZeData WHERE MKEY = ?"), {key}))
-        result.Error = QueryError(q);
-    else if (q.next())
-        result.Found = MeasurementFromRecord(q.record());
+    if (const std::optional<QSqlRecord> row = RowByKey(mainDb(), QStringLiteral("ZeData"), key, &result.Error))
+        result.Found = MeasurementFromRecord(*row);
     return result;
 }
 

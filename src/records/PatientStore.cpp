@@ -64,7 +64,8 @@ std::optional<Patient> FindPatient(const QString& number)
 
 std::optional<Patient> PatientByKey(qint64 key)
 {
-    return onePatient(QStringLiteral("SELECT * FROM ZeCust WHERE MKEY = ?"), {key});
+    const std::optional<QSqlRecord> row = RowByKey(mainDb(), QStringLiteral("ZeCust"), key);
+    return row ? std::optional<Patient>(PatientFromRecord(*row)) : std::nullopt;
 }
 
 std::optional<PatientHolder> OtherPatientWithNumber(const QString& number, qint64 exceptKey)

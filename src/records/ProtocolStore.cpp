@@ -54,22 +54,20 @@ ProtocolSet LoadProtocolSet(ProtocolSource source)
 UserProtocolLookup ReadUserProtocol(qint64 key)
 {
     UserProtocolLookup result;
-    QSqlQuery q(connection(ProtocolSource::User));
-    if (!Run(q, QStringLiteral("SELECT * FROM ZePro WHERE MKEY = ?"), {key})) {
-        result.Error = QueryError(q);
+    const std::optional<QSqlRecord> row =
+        RowByKey(connection(ProtocolSource::User), QStringLiteral("ZePro"), key, &result.Error);
+    if (!row)
         return result;
-    }
-    if (!q.next())
-        return result;
+    const auto text = [&row](const QString& column) { return row->value(column).toString(); };
     UserProtocolView view;
-    view.Data = q.value(QStringLiteral("ProData")).toString();
-    view.Picture = q.value(QStringLiteral("ProPict")).toByteArray();
-    view.NaturalSize = q.value(QStringLiteral("ProScal")).toInt() != 0;
-    view.Keys = q.value(QStringLiteral("ProFN")).toString();
+    view.Data = text(QStringLiteral("ProData"));
+    view.Picture = row->value(QStringLiteral("ProPict")).toByteArray();
+    view.NaturalSize = row->value(QStringLiteral("ProScal")).toInt() != 0;
+    view.Keys = text(QStringLiteral("ProFN"));
     for (int k = 1; k <= 4; ++k) {
-        view.Hint[k] = q.value(QStringLiteral("ProScrp%1").arg(k)).toString();
-        view.Program[k] = q.value(QStringLiteral("ProPrg%1").arg(k)).toString();
-        view.Parameter[k] = q.value(QStringLiteral("ProParm%1").arg(k)).toString();
+        view.Hint[k] = text(QStringLiteral("ProScrp%1").arg(k));
+        view.Program[k] = text(QStringLiteral("ProPrg%1").arg(k));
+        view.Parameter[k] = text(QStringLiteral("ProParm%1").arg(k));
     }
     result.Found = view;
     return result;
@@ -80,15 +78,13 @@ bool FunctionKeyEnabled(const QString& keys, int k) { return keys.size() >= k &&
 ReferenceProtocolLookup ReadReferenceProtocol(qint64 key)
 {
     ReferenceProtocolLookup result;
-    QSqlQuery q(connection(ProtocolSource::Reference));
-    if (!Run(q, QStringLiteral("SELECT ProData, ProMed1, ProMed2, ProHel1, ProHel5 FROM ZePro WHERE MKEY = ?"),
-             {key})) {
-        result.Error = QueryError(q);
+    const std::optional<QSqlRecord> row =
+        RowByKey(connection(ProtocolSource::Reference), QStringLiteral("ZePro"), key, &result.Error);
+    if (!row)
         return result;
-    }
-    if (q.next())
-        result.Found = ReferenceProtocolView{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                             q.value(3).toString(), q.value(4).toString()};
+    const auto text = [&row](const char* column) { return row->value(QLatin1String(column)).toString(); };
+    result.Found = ReferenceProtocolView{text("ProData"), text("ProMed1"), text("ProMed2"), text("ProHel1"),
+                                         text("ProHel5")};
     return result;
 }
 

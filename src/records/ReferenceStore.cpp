@@ -7,20 +7,23 @@
 namespace qern {
 
 namespace {
+
 constexpr int ReferenceKey = 1;
+
+std::optional<QSqlRecord> referenceRow(int code, QString& error)
+{
+    return RowByKey(Database(DbRole::Reference), QStringLiteral("ZEMTDB"), code, &error);
 }
+
+} // namespace
 
 ReferenceLookup ReadReferenceTexts(int code)
 {
     ReferenceLookup lookup;
-    QSqlQuery q(Database(DbRole::Reference));
-    if (!Run(q, QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"), {code})) {
-        lookup.Error = QueryError(q);
+    const std::optional<QSqlRecord> q = referenceRow(code, lookup.Error);
+    if (!q)
         return lookup;
-    }
-    if (!q.next())
-        return lookup;
-    const auto text = [&q](const QString& column) { return Decipher(q.value(column).toString(), ReferenceKey); };
+    const auto text = [&q](const QString& column) { return Decipher(q->value(column).toString(), ReferenceKey); };
     ReferenceTexts texts;
     for (int i = 1; i <= 3; ++i)
         texts.MA[i] = text(QStringLiteral("DtMA%1").arg(i));
@@ -35,12 +38,8 @@ ReferenceLookup ReadReferenceTexts(int code)
 ReferenceRow ReadReferenceRow(int code)
 {
     ReferenceRow row;
-    QSqlQuery q(Database(DbRole::Reference));
-    if (!Run(q, QStringLiteral("SELECT * FROM ZEMTDB WHERE MKEY = ?"), {code})) {
-        row.Error = QueryError(q);
-        return row;
-    }
-    if (!q.next())
+    const std::optional<QSqlRecord> q = referenceRow(code, row.Error);
+    if (!q)
         return row;
     QList<ReferenceColumn> columns;
     for (const Column& column : ZemtdbTable().Columns) {
@@ -48,9 +47,9 @@ ReferenceRow ReadReferenceRow(int code)
             continue;
         ReferenceColumn value{column.Name, column.Type == ColumnType::Picture, {}, {}};
         if (value.IsPicture)
-            value.Picture = q.value(column.Name).toByteArray();
+            value.Picture = q->value(column.Name).toByteArray();
         else
-            value.Text = Decipher(q.value(column.Name).toString(), ReferenceKey);
+            value.Text = Decipher(q->value(column.Name).toString(), ReferenceKey);
         columns.append(value);
     }
     row.Columns = columns;

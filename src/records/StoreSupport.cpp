@@ -63,4 +63,17 @@ DbResult Run(QSqlDatabase db, const QString& statement, const QVariantList& valu
 
 QString QueryError(const QSqlQuery& query) { return DatabaseError(query.lastError()); }
 
+std::optional<QSqlRecord> RowByKey(QSqlDatabase db, const QString& table, qint64 key, QString* error)
+{
+    QSqlQuery q(db);
+    if (!Run(q, QStringLiteral("SELECT * FROM %1 WHERE MKEY = ?").arg(table), {key})) {
+        if (error)
+            *error = QueryError(q);
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
 } // namespace qern

@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QVariantList>
 
+#include <optional>
+
 namespace qern {
 
 // A ZeCust row as a patient; a ZeData row as a measurement (the compensated
@@ -24,5 +26,9 @@ bool Run(QSqlQuery& query, const QString& statement, const QVariantList& values 
 // A statement whose rows nobody reads.
 DbResult Run(QSqlDatabase db, const QString& statement, const QVariantList& values = {});
 QString QueryError(const QSqlQuery& query);
+
+// The row of `table` whose MKEY is `key`: none when there is no such row, and
+// then `error` says why when the lookup itself failed.
+std::optional<QSqlRecord> RowByKey(QSqlDatabase db, const QString& table, qint64 key, QString* error = nullptr);
 
 } // namespace qern
