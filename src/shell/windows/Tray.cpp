@@ -31,52 +31,42 @@ void TrayIcon::Follow(InstrumentLink* link)
     if (link_)
         disconnect(link_, nullptr, this, nullptr);
     link_ = link;
-    if (!link)
-        return;
-    connect(link, &InstrumentLink::OnlineChanged, this, &TrayIcon::SetOnline);
-    connect(link, &InstrumentLink::BalloonChanged, this, [this] {
-        if (link_->Balloon())
-            ShowBalloon(*link_->Balloon());
-        else
-            HideBalloon();
-    });
+    if (link) {
+        connect(link, &InstrumentLink::OnlineChanged, this, &TrayIcon::refreshIcon);
+        connect(link, &InstrumentLink::BalloonChanged, this, &TrayIcon::showBalloon);
+    }
+    refreshIcon();
 }
 
 QString TrayIcon::Hint() const
 {
     const ProductTexts& p = Product();
     return p.CompanyName + QStringLiteral("\r\n") + p.ProductShortName +
-           (online_ ? QStringLiteral(" is on-line.") : QStringLiteral(" is off-line !!"));
+           (Online() ? QStringLiteral(" is on-line.") : QStringLiteral(" is off-line !!"));
 }
 
-void TrayIcon::SetOnline(bool online)
+std::optional<TrayBalloon> TrayIcon::ShownBalloon() const
 {
-    online_ = online;
-    refreshIcon();
+    return link_ ? link_->Balloon() : std::nullopt;
 }
 
 void TrayIcon::refreshIcon()
 {
     if (!icon_)
         return;
-    icon_->setIcon(online_ ? OnlineIcon() : OfflineIcon());
+    icon_->setIcon(Online() ? OnlineIcon() : OfflineIcon());
     icon_->setToolTip(Hint());
 }
 
-void TrayIcon::ShowBalloon(const TrayBalloon& balloon)
+// Desktop trays give no way to withdraw a notification; it expires by itself.
+void TrayIcon::showBalloon()
 {
-    balloon_ = balloon;
-    if (icon_)
-        icon_->showMessage(balloon.Title, balloon.Text,
-                           balloon.Kind == TrayBalloon::Icon::Error ? QSystemTrayIcon::Critical
-                                                                    : QSystemTrayIcon::Information,
+    const std::optional<TrayBalloon> balloon = ShownBalloon();
+    if (icon_ && balloon)
+        icon_->showMessage(balloon->Title, balloon->Text,
+                           balloon->Kind == TrayBalloon::Icon::Error ? QSystemTrayIcon::Critical
+                                                                     : QSystemTrayIcon::Information,
                            TrayBalloon::ShowMs);
-}
-
-void TrayIcon::HideBalloon()
-{
-    // Desktop trays give no way to withdraw a notification; it expires by itself.
-    balloon_.reset();
 }
 
 } // namespace qern

@@ -13,10 +13,10 @@ class QSystemTrayIcon;
 
 namespace qern {
 
-// The tray icon of the whole run: on-line / off-line icon and hint, and the
-// balloons of the instrument link it follows. Its state is kept whether or not
-// the desktop has a tray; the platform icon exists only after Attach() on a
-// desktop that has one.
+// The tray icon of the whole run: it shows what the instrument link it
+// follows says, the on-line / off-line icon and hint and the link's balloons.
+// Without a link it is off line. The platform icon exists only after Attach()
+// on a desktop that has a tray; what it would show is there all the same.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -27,26 +27,20 @@ public:
     void Detach();
     bool Attached() const { return icon_ != nullptr; }
 
-    // Shows what the link says from now on.
     void Follow(InstrumentLink* link);
 
-    void SetOnline(bool online);
-    bool Online() const { return online_; }
+    bool Online() const { return link_ && link_->Online(); }
     QString Hint() const;
-
-    void ShowBalloon(const TrayBalloon& balloon);
-    void HideBalloon();
-    // The balloon last shown and not hidden since.
-    const std::optional<TrayBalloon>& ShownBalloon() const { return balloon_; }
+    // The link's balloon, shown until it is withdrawn.
+    std::optional<TrayBalloon> ShownBalloon() const;
 
 Q_SIGNALS:
     void Activated();
 
 private:
     void refreshIcon();
+    void showBalloon();
 
-    bool online_ = false;
-    std::optional<TrayBalloon> balloon_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     QPointer<InstrumentLink> link_;
 };

@@ -300,7 +300,6 @@ void TZeForm::FormCreate()
     state.PatientSortKey = 1;
     state.BarStatusColouring = true;
 
-    tray_.SetOnline(false);
     tray_.Attach();
     InstrumentLink* link = instrumentLink();
     tray_.Follow(link);

@@ -10,20 +10,12 @@ using qern::test::InstrumentTest;
 
 namespace {
 
-TEST(Tray, HintAndBalloons)
+TEST(Tray, WithoutALinkItIsOffLine)
 {
     TrayIcon tray;
-    tray.Attach(); // no tray on the offscreen desktop: the state is kept all the same
+    tray.Attach(); // no tray on the offscreen desktop: what it shows is kept all the same
+    EXPECT_FALSE(tray.Online());
     EXPECT_EQ(tray.Hint(), QStringLiteral("Q.E.R.N. Developers\r\nQ.E.R.N. is off-line !!"));
-
-    tray.SetOnline(true);
-    EXPECT_TRUE(tray.Online());
-    EXPECT_EQ(tray.Hint(), QStringLiteral("Q.E.R.N. Developers\r\nQ.E.R.N. is on-line."));
-
-    tray.ShowBalloon({QStringLiteral("Title"), QStringLiteral("Text"), TrayBalloon::Icon::Information});
-    ASSERT_TRUE(tray.ShownBalloon().has_value());
-    EXPECT_EQ(tray.ShownBalloon()->Text, QStringLiteral("Text"));
-    tray.HideBalloon();
     EXPECT_FALSE(tray.ShownBalloon().has_value());
 }
 
@@ -35,10 +27,13 @@ TEST_F(TrayFollowingTheLink, OnLineStateAndBalloons)
     appState().FirstActivation = false;
     TrayIcon tray;
     tray.Follow(link_.get());
+    EXPECT_TRUE(tray.Online());
+    EXPECT_EQ(tray.Hint(), QStringLiteral("Q.E.R.N. Developers\r\nQ.E.R.N. is on-line."));
 
     sim_->Unplug();
     Settle();
     EXPECT_FALSE(tray.Online());
+    EXPECT_EQ(tray.Hint(), QStringLiteral("Q.E.R.N. Developers\r\nQ.E.R.N. is off-line !!"));
     ASSERT_TRUE(tray.ShownBalloon());
     EXPECT_EQ(tray.ShownBalloon()->Title, QStringLiteral("Q.E.R.N. Meridian Energy System Information"));
     EXPECT_EQ(tray.ShownBalloon()->Text, QStringLiteral("Q.E.R.N. Meridian Energy System is off-line."));
