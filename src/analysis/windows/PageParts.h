@@ -29,7 +29,8 @@ namespace page_parts {
 inline const QColor DarkGreen{0, 128, 0};
 inline const QColor Navy{0x12, 0x32, 0x5a};
 
-template <typename T> T* Named(T* widget, const QString& name)
+template <typename T>
+T* Named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;

@@ -22,7 +22,8 @@ protected:
         AnalysisDataTest::TearDown();
     }
 
-    template <typename W = TZeany> W& Open()
+    template <typename W = TZeany>
+    W& Open()
     {
         OpenReadOnlyDatabases();
         window_ = std::make_unique<W>();
@@ -37,7 +38,8 @@ protected:
         window_.reset();
     }
 
-    template <typename T = QWidget> T* Find(const QString& name)
+    template <typename T = QWidget>
+    T* Find(const QString& name)
     {
         T* found = window_->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();

@@ -38,7 +38,8 @@ const QString RecallQuestion = QStringLiteral("Are you sure you want to recall t
 
 class RecordWindows : public RecordTest {
 protected:
-    template <typename T = QWidget> static T* Find(QWidget* window, const char* name)
+    template <typename T = QWidget>
+    static T* Find(QWidget* window, const char* name)
     {
         T* found = window->findChild<T*>(QLatin1String(name));
         EXPECT_TRUE(found) << name;
