@@ -185,6 +185,15 @@ protected:
         EXPECT_TRUE(q.exec() && q.next());
         return q.value(0).toString();
     }
+    // Deletes a stored measurement behind the window's back, as another
+    // program (or a second window) might.
+    void DeleteElsewhere(qint64 key)
+    {
+        QSqlQuery q(Database(DbRole::Main));
+        q.prepare(QStringLiteral("DELETE FROM ZeData WHERE MKEY = ?"));
+        q.addBindValue(key);
+        ASSERT_TRUE(q.exec());
+    }
 
     // The reference and protocol connections, read only, as the start-up
     // check opens them.

@@ -51,4 +51,13 @@ protected:
     std::unique_ptr<InstrumentLink> link_; // destroyed first
 };
 
+// The simulated instrument in a data folder that holds the shipped databases:
+// what the status check and the main window need to start as the program does.
+class InstalledInstrumentTest : public InstrumentTest {
+protected:
+    void SetUp() override { CreateShippedDatabases(folder_); }
+
+    TempDataFolder folder_;
+};
+
 } // namespace qern::test

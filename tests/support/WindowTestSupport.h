@@ -13,7 +13,8 @@ namespace qern::test {
 // Offers the modal window of type T, once one is open, to `action` on every
 // pass of the event loop until it returns true (the window under test opens
 // it with exec() or RunModal()). Until the test ends at the latest.
-template <typename T> void WhenModalUntil(std::function<bool(T&)> action)
+template <typename T>
+void WhenModalUntil(std::function<bool(T&)> action)
 {
     auto* timer = new QTimer(TestScope());
     timer->setInterval(0);
@@ -27,31 +28,13 @@ template <typename T> void WhenModalUntil(std::function<bool(T&)> action)
 }
 
 // Runs `action` once on the next modal window of type T that opens.
-template <typename T> void WhenModal(std::function<void(T&)> action)
+template <typename T>
+void WhenModal(std::function<void(T&)> action)
 {
     WhenModalUntil<T>([action](T& window) {
         action(window);
         return true;
     });
-}
-
-// Closes the next modal window of type T that opens, and notes whether it
-// opened and whether `opener` (its caller's window) was hidden meanwhile.
-struct ModalSeen {
-    bool Opened = false;
-    bool OpenerHidden = false;
-    QString Title;
-};
-template <typename T> std::shared_ptr<ModalSeen> CloseWhenModal(const QWidget* opener = nullptr)
-{
-    auto seen = std::make_shared<ModalSeen>();
-    WhenModal<T>([seen, opener](T& window) {
-        seen->Opened = true;
-        seen->OpenerHidden = opener && !opener->isVisible();
-        seen->Title = window.windowTitle();
-        window.close();
-    });
-    return seen;
 }
 
 } // namespace qern::test

@@ -104,10 +104,7 @@ TEST_F(AnalysisWindowPages, ARowThatNoLongerExistsIsReportedAndChangesNothing)
     appState().CurrentMeasurement = inHand;
     Open();
     ASSERT_EQ(Cursor("HistoryGrid"), 0);
-    QSqlQuery remove(Database(DbRole::Main));
-    remove.prepare(QStringLiteral("DELETE FROM ZeData WHERE MKEY = ?"));
-    remove.addBindValue(gone);
-    ASSERT_TRUE(remove.exec());
+    DeleteElsewhere(gone);
 
     PickHistory(1);
     ASSERT_EQ(messages_.asked().size(), 1);

@@ -281,10 +281,7 @@ TEST_F(AnalysisWindow, NotesThatCannotBeStoredAreReportedAndKeepTheListWhereItWa
     Open();
     TypeNotes(QStringLiteral("note"));
     // The shown row went away meanwhile (deleted elsewhere).
-    QSqlQuery remove(Database(DbRole::Main));
-    remove.prepare(QStringLiteral("DELETE FROM ZeData WHERE MKEY = ?"));
-    remove.addBindValue(shown);
-    ASSERT_TRUE(remove.exec());
+    DeleteElsewhere(shown);
 
     PickHistory(1);
     ASSERT_EQ(messages_.asked().size(), 1);

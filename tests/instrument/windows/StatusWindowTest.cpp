@@ -17,16 +17,12 @@
 #include <QToolButton>
 
 using namespace qern;
-using qern::test::InstrumentTest;
-using qern::test::TempDataFolder;
+using qern::test::InstalledInstrumentTest;
 
 namespace {
 
-// A data folder the database start-up check passes on.
-class StatusWindow : public InstrumentTest {
+class StatusWindow : public InstalledInstrumentTest {
 protected:
-    void SetUp() override { qern::test::CreateShippedDatabases(folder_); }
-
     // Shows the window and lets its check run to the end.
     void RunCheck(TZeStatu& window)
     {
@@ -37,8 +33,6 @@ protected:
     QString Text(TZeStatu& w, const char* name) { return w.findChild<QLabel*>(QLatin1String(name))->text(); }
     TLed* Lamp(TZeStatu& w, const char* name) { return w.findChild<TLed*>(QLatin1String(name)); }
     QPushButton* Exit(TZeStatu& w) { return w.findChild<QPushButton*>(QStringLiteral("BitBtn1")); }
-
-    TempDataFolder folder_;
 };
 
 TEST_F(StatusWindow, NoInstrument)
@@ -135,11 +129,7 @@ TEST_F(StatusWindow, EscapeCannotCutTheCheckShort)
     EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
-class StartUp : public InstrumentTest {
-protected:
-    void SetUp() override { qern::test::CreateShippedDatabases(folder_); }
-    TempDataFolder folder_;
-};
+class StartUp : public InstalledInstrumentTest {};
 
 // The program start as the desktop program wires it.
 TEST_F(StartUp, SimulatedInstrumentPassesTheCheckAndEnablesTheToolbar)

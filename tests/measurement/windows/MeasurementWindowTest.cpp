@@ -58,7 +58,11 @@ protected:
         return *window_;
     }
 
-    template <typename T = QWidget> T* Find(const char* name) { return window_->findChild<T*>(QLatin1String(name)); }
+    template <typename T = QWidget>
+    T* Find(const char* name)
+    {
+        return window_->findChild<T*>(QLatin1String(name));
+    }
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QTableWidgetItem* Cell(int slot, Side side)
     {
@@ -368,16 +372,18 @@ TEST_F(MeasurementWindow, ClosingKeepsThePotentialAndWritesTheSettings)
     EXPECT_EQ(written.SoundMode, 0);
 }
 
-TEST(MeasureEntry, MainWindowOpensTheMeasurementWindow)
+// The program as it starts: the instrument on line, the shipped databases.
+class MeasureEntry : public qern::test::InstalledInstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstalledInstrumentTest::SetUp();
+        Attach();
+    }
+};
+
+TEST_F(MeasureEntry, MainWindowOpensTheMeasurementWindow)
 {
-    TempDataFolder folder;
-    qern::test::CreateShippedDatabases(folder);
-    qern::test::VirtualTime time;
-    SimulationOptions options;
-    options.AutomaticPatient = false;
-    SimulatedInstrument sim(options);
-    InstrumentLink link(sim);
-    SetInstrumentLink(&link);
     TZeForm form;
     form.resize(1400, 800);
     form.show();
@@ -396,16 +402,8 @@ TEST(MeasureEntry, MainWindowOpensTheMeasurementWindow)
 
 // A child window (save, recall, analysis) hides the measurement window while
 // it is open; the measurement window must come back and stay until closed.
-TEST(MeasureEntry, TheWindowStaysOpenAfterAChildWindow)
+TEST_F(MeasureEntry, TheWindowStaysOpenAfterAChildWindow)
 {
-    TempDataFolder folder;
-    qern::test::CreateShippedDatabases(folder);
-    qern::test::VirtualTime time;
-    SimulationOptions options;
-    options.AutomaticPatient = false;
-    SimulatedInstrument sim(options);
-    InstrumentLink link(sim);
-    SetInstrumentLink(&link);
     TZeForm form;
     appState().CurrentMeasurement.Raw[1] = 50; // something to save
     form.show();

@@ -12,19 +12,18 @@
 #include <functional>
 
 using namespace qern;
-using qern::test::InstrumentTest;
+using qern::test::InstalledInstrumentTest;
 using qern::test::TempDataFolder;
 
 namespace {
 
-class StatusWindowDatabase : public InstrumentTest {
+class StatusWindowDatabase : public InstalledInstrumentTest {
 protected:
     void SetUp() override
     {
-        qern::test::CreateShippedDatabases(folder_);
+        InstalledInstrumentTest::SetUp();
         Attach();
     }
-    TempDataFolder folder_;
 };
 
 TEST_F(StatusWindowDatabase, FreshFolderEndsWithSevenGreenLamps)

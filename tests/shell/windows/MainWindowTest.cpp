@@ -1,3 +1,4 @@
+#include "instrument/InstrumentFixture.h"
 #include "support/WindowTestSupport.h"
 
 #include "instrument/InstrumentLink.h"
@@ -78,7 +79,7 @@ protected:
     }
 };
 
-class MainWindow : public testing::Test {
+class MainWindow : public qern::test::InstalledInstrumentTest {
 protected:
     // Settings written before the window starts, as a previous run left them.
     void WithSettings(const std::function<void(Settings&)>& change)
@@ -98,7 +99,11 @@ protected:
         return *form_;
     }
 
-    template <typename T> T* Find(const char* name) { return form_->findChild<T*>(QLatin1String(name)); }
+    template <typename T>
+    T* Find(const char* name)
+    {
+        return form_->findChild<T*>(QLatin1String(name));
+    }
 
     bool ButtonEnabled(const char* name) { return Find<QToolButton>(name)->isEnabled(); }
     bool MenusVisible()
@@ -128,29 +133,11 @@ protected:
     // then runs the status check at its first activation.
     void WithInstrument(bool plugged)
     {
-        SimulationOptions options;
-        options.AutomaticPatient = false;
+        SimulationOptions options = NoPatient();
         options.Unplugged = !plugged;
-        sim_ = std::make_unique<SimulatedInstrument>(options);
-        sim_->KeepLog(true);
-        link_ = std::make_unique<InstrumentLink>(*sim_);
-        SetInstrumentLink(link_.get());
-        qern::test::CreateShippedDatabases(folder_);
+        Attach(options);
     }
 
-    // The main database, open as after the start-up check.
-    void WithMainDatabase()
-    {
-        if (!QFileInfo::exists(folder_.File(QStringLiteral("qern6.mdb")))) {
-            ASSERT_TRUE(CreateDatabaseFile(folder_.File(QStringLiteral("qern6.mdb")), Layout::Main).Ok);
-        }
-        ASSERT_TRUE(OpenDatabase(DbRole::Main, folder_.File(QStringLiteral("qern6.mdb")), Layout::Main).Ok);
-    }
-
-    TempDataFolder folder_;
-    qern::test::VirtualTime time_;
-    std::unique_ptr<SimulatedInstrument> sim_;
-    std::unique_ptr<InstrumentLink> link_;
     std::unique_ptr<MainWindowUnderTest> form_; // closed before the link goes
 };
 
@@ -264,7 +251,7 @@ TEST_F(MainWindow, EveryGuardedEntrySaysOffLineAndOpensNothing)
 
 TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
 {
-    WithMainDatabase();
+    qern::test::OpenFreshDatabases(folder_);
     QList<WorkWindow> opened;
     QList<bool> toolbarDuring;
     const auto note = [&](WorkWindow w) {
@@ -371,7 +358,7 @@ TEST_F(MainWindow, FirstActivationRunsTheStatusCheckOnce)
 TEST_F(MainWindow, MissingInstrumentEndsTheProgramAfterTheCheck)
 {
     WithInstrument(false);
-    WithMainDatabase();
+    qern::test::OpenFreshDatabases(folder_);
     qern::test::WhenModalUntil<TZeStatu>([&](TZeStatu& status) {
         auto* exit = status.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
         if (exit->isHidden())
@@ -407,7 +394,7 @@ TEST_F(MainWindow, QuitAsksOnlyWhenOnLine)
         if (c.online) {
             WithInstrument(true); // the status check passes and opens the databases
         } else {
-            WithMainDatabase();
+            qern::test::OpenFreshDatabases(folder_);
         }
         Start();
         ASSERT_EQ(appState().InstrumentOnline, c.online);
