@@ -143,13 +143,6 @@ FigureView IntegratedFigure(int integratedDisplay, const AnalysisResult& result)
     }
 }
 
-QString AgeText(double at, double birthDate)
-{
-    if (!DateEntered(birthDate))
-        return {};
-    return QString::asprintf("%3.1f", AgeYears(at, birthDate));
-}
-
 int ValidChartGroup(int group) { return group >= 1 && group <= ChartGroupCount ? group : 1; }
 
 int ValidChartView(int group, int view)

@@ -2,6 +2,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/diagrams/DiagramKinds.h"
+#include "shell/DayCount.h"
 
 #include <QColor>
 #include <QList>
@@ -79,8 +80,6 @@ FigureView IntegratedFigure(int integratedDisplay, const AnalysisResult& result)
 inline const QStringList IntegratedDisplayChoices{QStringLiteral(" Disable"), QStringLiteral("  E.C.I."),
                                                   QStringLiteral("Average")};
 
-// An age "%3.1f" at a moment, blank without a birth date.
-QString AgeText(double at, double birthDate);
 
 // The chart page.
 inline constexpr int ChartGroupCount = 5;

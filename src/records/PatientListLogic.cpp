@@ -142,7 +142,7 @@ QString PatientCellText(const Patient& p, int column, int row, double today)
     case PatientBirth:
         return DateEntered(p.BirthDate) ? ShortDate(p.BirthDate) : QString();
     case PatientAge:
-        return DateEntered(p.BirthDate) ? oneDecimal(AgeYears(today, p.BirthDate)) : QString();
+        return AgeText(today, p.BirthDate);
     case PatientLatest:
         return DateEntered(p.LatestMeasurement) ? dateTimeText(p.LatestMeasurement) : QString();
     case PatientTel:
@@ -235,8 +235,7 @@ QString MeasurementCellText(const Measurement& m, int column, int row, double bi
         return oneDecimal(MeanOfValues(m));
     case MeasurementAge:
         // A measurement without a date has no age either.
-        return DateEntered(birthDate) && DateEntered(m.DateTime) ? oneDecimal(AgeYears(m.DateTime, birthDate))
-                                                                 : QString();
+        return DateEntered(m.DateTime) ? AgeText(m.DateTime, birthDate) : QString();
     case MeasurementPotential:
         return m.HighPotential ? QStringLiteral("HI") : QStringLiteral("NRM");
     default:

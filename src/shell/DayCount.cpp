@@ -35,4 +35,9 @@ QString LongTime(double dayCount)
     return QLocale().toString(FromDayCount(dayCount).time(), format.trimmed());
 }
 
+QString AgeText(double at, double birthDate)
+{
+    return DateEntered(birthDate) ? QString::asprintf("%3.1f", AgeYears(at, birthDate)) : QString();
+}
+
 } // namespace qern

@@ -20,5 +20,7 @@ QString LongTime(double dayCount);
 
 // Age in years at a moment: (moment - birth date) / 365.
 constexpr double AgeYears(double at, double birth) { return (at - birth) / 365.0; }
+// That age as every window shows it, "%3.1f"; blank without a birth date.
+QString AgeText(double at, double birthDate);
 
 } // namespace qern

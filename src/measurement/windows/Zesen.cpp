@@ -354,8 +354,7 @@ void TZedec::ShowPatientBlock()
     PatientTelText->setText(patient.Telephone);
     if (DateEntered(patient.BirthDate)) {
         PatientDobText->setText(ShortDate(patient.BirthDate));
-        PatientAgeText->setText(QString::asprintf(
-            "%3.1f", AgeYears(ToDayCount(QDateTime(QDate::currentDate(), QTime(0, 0))), patient.BirthDate)));
+        PatientAgeText->setText(AgeText(ToDayCount(QDateTime(QDate::currentDate(), QTime(0, 0))), patient.BirthDate));
     } else {
         PatientDobText->clear();
         PatientAgeText->clear();
@@ -403,8 +402,7 @@ void TZedec::ShowMeasuredAt()
     if (!qualityView_ && run_.MeasuredSomething() && m.DateTime != 0) {
         MeasurementDateText->setText(ShortDate(m.DateTime));
         MeasurementTimeText->setText(LongTime(m.DateTime));
-        MeasurementAgeText->setText(DateEntered(birth) ? QString::asprintf("%3.1f", AgeYears(m.DateTime, birth))
-                                                       : QString());
+        MeasurementAgeText->setText(AgeText(m.DateTime, birth));
     } else if (!qualityView_) {
         MeasurementDateText->clear();
         MeasurementTimeText->clear();
