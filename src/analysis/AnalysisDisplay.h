@@ -2,7 +2,6 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/diagrams/DiagramKinds.h"
-#include "shell/DayCount.h"
 
 #include <QColor>
 #include <QList>
