@@ -1,5 +1,6 @@
-// qern-cli db check [--data-dir DIR]: the program's start-up provisioning and
-// database check, headless. qern-cli db stats [--data-dir DIR] [--json]: rows
+// qern-cli db check [--full] [--data-dir DIR]: the program's start-up
+// provisioning and database check, headless; --full checks every index
+// against its table too. qern-cli db stats [--data-dir DIR] [--json]: rows
 // per table of each database.
 
 #include "Cli.h"
@@ -43,7 +44,7 @@ private:
     QTextStream& err_;
 };
 
-int check(const QString& folder, Streams io)
+int check(const QString& folder, Integrity integrity, Streams io)
 {
     appState().InstallFolder = folder;
     // The program runs the check only with an instrument on line; here the
@@ -60,7 +61,8 @@ int check(const QString& folder, Streams io)
         io.out << "Installed " << file << "\n";
 
     PrintingDisplay display(io);
-    const StartupOutcome outcome = RunStartupCheck(folder, display);
+    const StartupOutcome outcome =
+        RunStartupCheck(folder, display, {.ShareFolder = ShareFolder(), .Check = integrity});
     if (outcome.Transferred)
         io.out << "Transferred " << outcome.Counts.Patients << " patients, " << outcome.Counts.Measurements
                << " measurements, " << outcome.Counts.Protocols << " protocols, " << outcome.Counts.Conditions
@@ -90,6 +92,11 @@ int stats(const QString& folder, bool json, Streams io)
         QStringList tables;
         for (const Table* table : LayoutTables(r.layout)) {
             const qint64 rows = RowCount(r.role, *table);
+            if (rows < 0) {
+                allOpened = false;
+                io.err << file << ": the rows of " << table->Name << " cannot be counted\n";
+                continue;
+            }
             if (json)
                 tables.append(QStringLiteral("\"%1\": %2").arg(table->Name).arg(rows));
             else
@@ -115,9 +122,11 @@ int RunDb(const QStringList& args, Streams io)
     if (!TakeDataDir(options, folder))
         return Usage(io, QStringLiteral("--data-dir needs a folder"));
     const bool json = args[0] == QLatin1String("stats") && TakeFlag(options, QStringLiteral("--json"));
+    const bool full = args[0] == QLatin1String("check") && TakeFlag(options, QStringLiteral("--full"));
     if (!options.isEmpty())
         return Usage(io, QStringLiteral("unknown db option '%1'").arg(options.first()));
-    return args[0] == QLatin1String("check") ? check(folder, io) : stats(folder, json, io);
+    return args[0] == QLatin1String("check") ? check(folder, full ? Integrity::Full : Integrity::Quick, io)
+                                             : stats(folder, json, io);
 }
 
 } // namespace qern::cli

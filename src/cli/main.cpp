@@ -24,7 +24,7 @@ int Usage(Streams io, const QString& problem)
               "       qern-cli settings [--data-dir DIR] [--json]\n"
               "       qern-cli instrument [--simulate[=OPTIONS]] [--data-dir DIR] [--json]\n"
               "       qern-cli analyse < measurement.json\n"
-              "       qern-cli db check [--data-dir DIR]\n"
+              "       qern-cli db check [--full] [--data-dir DIR]\n"
               "       qern-cli db stats [--data-dir DIR] [--json]\n"
               "       qern-cli diagram KIND --out FILE.png|FILE.pdf [--paper] [--monochrome] [--size WxH] "
               "< measurement.json\n"

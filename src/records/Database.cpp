@@ -1,10 +1,17 @@
 #include "Connection.h"
 
+#include "shell/DataFiles.h"
+
+#include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qern {
 
@@ -84,39 +91,104 @@ bool IsSqliteFile(const QString& path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-DbResult OpenDatabase(DbRole role, const QString& path, Layout layout)
+namespace {
+
+// SQLite's own damage check; its first finding is enough to refuse the file.
+DbResult checkIntegrity(QSqlDatabase& db, Integrity check)
 {
-    CloseDatabase(role);
+    QSqlQuery q(db);
+    if (!q.exec(QLatin1String(check == Integrity::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)")))
+        return DbResult::Failure(DatabaseError(q.lastError()));
+    if (!q.next())
+        return DbResult::Failure(QStringLiteral("the damage check gave no answer"));
+    const QString finding = q.value(0).toString();
+    return finding == QLatin1String("ok") ? DbResult{} : DbResult::Failure(finding);
+}
+
+// Writable for this process, and meant to be: a file or folder the user made
+// read-only stays so even for root, who could write it anyway.
+bool writable(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status{};
+    if (::access(native.constData(), W_OK) != 0 || ::stat(native.constData(), &status) != 0)
+        return false;
+    return ::geteuid() != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+// A database that is written needs its folder too: SQLite keeps its journal
+// beside the file.
+DbResult checkWritable(const QString& path)
+{
     const QString name = QFileInfo(path).fileName();
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (const QString reason = UnusableFileReason(path + QLatin1String(suffix)); !reason.isEmpty())
+            return DbResult::Failure(reason);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!writable(path) || !writable(folder))
+        return DbResult::Failure(
+            QStringLiteral("%1 cannot be written: the file or its folder %2 is read-only. Q.E.R.N. needs to write "
+                           "both; nothing was changed.")
+                .arg(name, QDir::toNativeSeparators(folder)));
+    return {};
+}
+
+DbResult openChecked(const QString& connection, const QString& path, Layout layout, bool readOnly,
+                     bool allowMissingColumns, Integrity check)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (const QString reason = UnusableFileReason(path); !reason.isEmpty())
+        return DbResult::Failure(reason);
     if (!QFileInfo(path).isFile())
         return DbResult::Failure(QStringLiteral("%1 does not exist").arg(name));
     // Checked before SQLite opens it: SQLite would accept any file and fail
     // only on the first statement.
     if (!IsSqliteFile(path))
         return DbResult::Failure(QStringLiteral("%1 is not a database this program can read").arg(name));
+    if (!readOnly)
+        if (const DbResult writable = checkWritable(path); !writable.Ok)
+            return writable;
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName(role));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
-    if (readOnly(role))
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    else
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     DbResult result;
     if (!db.open()) {
         result = DbResult::Failure(QStringLiteral("%1: %2").arg(name, DatabaseError(db.lastError())));
-    } else {
-        const DbResult layoutOk = checkLayout(db, layout, role == DbRole::Old);
-        if (!layoutOk.Ok)
-            result = DbResult::Failure(QStringLiteral("%1: %2").arg(name, layoutOk.Error));
+    } else if (const DbResult sound = checkIntegrity(db, check); !sound.Ok) {
+        result = DbResult::Failure(
+            QStringLiteral("%1 is damaged (%2). It was left as it is.").arg(name, sound.Error));
+    } else if (const DbResult layoutOk = checkLayout(db, layout, allowMissingColumns); !layoutOk.Ok) {
+        result = DbResult::Failure(QStringLiteral("%1: %2").arg(name, layoutOk.Error));
     }
     if (!result.Ok) {
         db.close();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName(role));
+        QSqlDatabase::removeDatabase(connection);
         return result;
     }
-    if (!readOnly(role))
+    if (!readOnly)
         QSqlQuery(QStringLiteral("PRAGMA foreign_keys = OFF"), db);
+    return result;
+}
+
+} // namespace
+
+DbResult OpenDatabase(DbRole role, const QString& path, Layout layout, Integrity check)
+{
+    CloseDatabase(role);
+    return openChecked(connectionName(role), path, layout, readOnly(role), role == DbRole::Old, check);
+}
+
+DbResult CheckDatabaseFile(const QString& path, Layout layout, Integrity check)
+{
+    const QString connection = QStringLiteral("check-") + path;
+    const DbResult result = openChecked(connection, path, layout, true, false, check);
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
     return result;
 }
 
@@ -202,6 +274,8 @@ DbResult CreateDatabaseFile(const QString& path, Layout layout)
     QSqlDatabase::removeDatabase(name);
     if (!result.Ok)
         QFile::remove(path);
+    else
+        MakePrivate(path);
     return result;
 }
 

@@ -24,11 +24,21 @@ struct DbResult {
     static DbResult Failure(const QString& error) { return {false, error}; }
 };
 
+// How thoroughly a database is checked for damage when it is opened: SQLite's
+// quick_check (every page readable, every record well formed) or its full
+// integrity_check (also every index against its table).
+enum class Integrity { Quick, Full };
+
 // Opens the connection of `role` on `path` and checks that the file is an
-// SQLite database holding the tables of `layout`. A file that does not exist
-// is an error for every role (nothing is ever created by opening), and an
-// unreadable or foreign file is refused without being written to.
-DbResult OpenDatabase(DbRole role, const QString& path, Layout layout);
+// undamaged SQLite database holding the tables of `layout`, and for the roles
+// that write, that it and its folder can be written. A file that does not
+// exist is an error for every role (nothing is ever created by opening); a
+// symbolic link, device or foreign or damaged file is refused without being
+// written to.
+DbResult OpenDatabase(DbRole role, const QString& path, Layout layout, Integrity check = Integrity::Quick);
+// The same checks of a file that is not to be opened for work (a database
+// waiting to replace another), read only.
+DbResult CheckDatabaseFile(const QString& path, Layout layout, Integrity check = Integrity::Quick);
 bool DatabaseOpen(DbRole role);
 void CloseDatabase(DbRole role);
 void CloseAllDatabases();

@@ -2,6 +2,10 @@
 
 #include "Connection.h"
 #include "StartupCheck.h"
+#include "StoreSupport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,6 +110,14 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
         return DbResult::Failure(error);
     };
 
+    QStringList existing;
+    QStringList incoming;
+    if (const DbResult read = CollectPatientNumbers(DbRole::Main, existing); !read.Ok)
+        return fail(read.Error);
+    if (const DbResult read = CollectPatientNumbers(DbRole::Old, incoming); !read.Ok)
+        return fail(read.Error);
+    const PatientRenumbering renumbering(existing, incoming);
+
     int lamp = 3;
     for (const TransferTable& t : transferTables()) {
         QSqlQuery total(oldDb);
@@ -123,6 +135,7 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
         QList<int> at;
         QList<ColumnType> types; // looked up once per table, not per cell
         QList<bool> dateOnly;
+        const qsizetype number = t.Columns.indexOf(QStringLiteral("CustNo")); // -1 in the protocol tables
         int groupEnd = t.OptionalTo;
         for (int i = 0; i < t.Columns.size(); ++i) {
             at.append(layout.indexOf(t.Columns[i]));
@@ -154,6 +167,8 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
                     value = source.value(at[i]);
                 if (dateOnly[i] && !value.isNull())
                     value = std::floor(value.toDouble()); // the date alone
+                if (i == number && !value.isNull())
+                    value = renumbering(value.toString());
                 insert.addBindValue(converted(value, types[i]));
             }
             if (!insert.exec())
@@ -170,7 +185,91 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
         }
         ++lamp;
     }
+    counts.Renumbered = renumbering.Changes();
+    counts.RenumberedReport = renumbering.Report(QStringLiteral("qern.mdb"), QStringLiteral("qern6.mdb"));
     return {};
+}
+
+namespace {
+
+// Kept in the main database beside the four tables; made when the first
+// take-over is recorded, so that databases without it stay valid.
+const QString TakeOverTable = QStringLiteral("ZeTakeOver");
+
+bool takeOverTableExists(QSqlDatabase db, QString* error)
+{
+    QSqlQuery q(db);
+    if (!Run(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {TakeOverTable})) {
+        if (error)
+            *error = QueryError(q);
+        return false;
+    }
+    return q.next();
+}
+
+} // namespace
+
+QByteArray FileSha256(const QString& path, QString* error)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file) || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    return hash.result().toHex();
+}
+
+std::optional<TakeOverRecord> FindTakeOver(const QByteArray& sha256, QString* error)
+{
+    QSqlDatabase db = Database(DbRole::Main);
+    if (!takeOverTableExists(db, error))
+        return std::nullopt;
+    QSqlQuery q(db);
+    if (!Run(q,
+             QStringLiteral("SELECT FileName, Size, Sha256, TakenOn, Patients, Measurements, Protocols, Conditions "
+                            "FROM %1 WHERE Sha256 = ? ORDER BY MKEY")
+                 .arg(TakeOverTable),
+             {QString::fromLatin1(sha256)})) {
+        if (error)
+            *error = QueryError(q);
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    TakeOverRecord record;
+    record.FileName = q.value(0).toString();
+    record.Size = q.value(1).toLongLong();
+    record.Sha256 = q.value(2).toString().toLatin1();
+    record.TakenOn = q.value(3).toDouble();
+    record.Counts.Patients = q.value(4).toInt();
+    record.Counts.Measurements = q.value(5).toInt();
+    record.Counts.Protocols = q.value(6).toInt();
+    record.Counts.Conditions = q.value(7).toInt();
+    return record;
+}
+
+DbResult RecordTakeOver(const TakeOverRecord& record)
+{
+    QSqlDatabase db = Database(DbRole::Main);
+    if (const DbResult made = Run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (MKEY INTEGER PRIMARY KEY "
+                                                     "AUTOINCREMENT, FileName TEXT, Size INTEGER, Sha256 TEXT, "
+                                                     "TakenOn REAL, Patients INTEGER, Measurements INTEGER, "
+                                                     "Protocols INTEGER, Conditions INTEGER, Renumbered TEXT)")
+                                          .arg(TakeOverTable));
+        !made.Ok)
+        return made;
+    QStringList renumbered;
+    for (const PatientRenumbering::Change& change : record.Counts.Renumbered)
+        renumbered.append(change.From + QLatin1Char('\t') + change.To);
+    return Run(db,
+               QStringLiteral("INSERT INTO %1 (FileName, Size, Sha256, TakenOn, Patients, Measurements, Protocols, "
+                              "Conditions, Renumbered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   .arg(TakeOverTable),
+               {record.FileName, record.Size, QString::fromLatin1(record.Sha256), record.TakenOn,
+                record.Counts.Patients, record.Counts.Measurements, record.Counts.Protocols, record.Counts.Conditions,
+                renumbered.join(QLatin1Char('\n'))});
 }
 
 } // namespace qern

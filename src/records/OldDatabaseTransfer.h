@@ -1,6 +1,11 @@
 #pragma once
 
 #include "Database.h"
+#include "PatientNumbers.h"
+
+#include <QByteArray>
+
+#include <optional>
 
 namespace qern {
 
@@ -12,14 +17,35 @@ struct TransferCounts {
     int Protocols = 0;
     int Conditions = 0;
     int Total() const { return Patients + Measurements + Protocols + Conditions; }
+    // Incoming patient numbers already in use, and what they became.
+    QList<PatientRenumbering::Change> Renumbered;
+    QString RenumberedReport; // for the user; empty when nothing changed
 };
 
 // The start-up transfer: the four tables of an earlier installation's
-// database, open as the Old connection, copied into the open Main one. It
-// runs inside a transaction the caller holds on Main, which commits only
-// once the old file has become the backup, and rolls back when this fails
-// (the counts are then 0). Each table's progress and lamps 3..6 show on the
+// database, open as the Old connection, copied into the open Main one, with
+// patient numbers already in use given new ones. It runs inside a
+// transaction the caller holds on Main and rolls back when this fails (the
+// counts are then 0). Each table's progress and lamps 3..6 show on the
 // display.
 DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts);
+
+// A take-over as the main database remembers it, written in the same
+// transaction as the rows it brought, so that the same file is never taken
+// over twice, whenever the program was stopped.
+struct TakeOverRecord {
+    QString FileName;
+    qint64 Size = 0;
+    QByteArray Sha256; // hex
+    double TakenOn = 0; // day count with the time of day
+    TransferCounts Counts;
+};
+
+// The SHA-256 (hex) of a file; empty when it cannot be read, `error` then
+// says why.
+QByteArray FileSha256(const QString& path, QString* error);
+// The take-over of a file with this hash, if the main database has one.
+std::optional<TakeOverRecord> FindTakeOver(const QByteArray& sha256, QString* error);
+DbResult RecordTakeOver(const TakeOverRecord& record);
 
 } // namespace qern

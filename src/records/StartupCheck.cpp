@@ -5,8 +5,11 @@
 #include "OldDatabaseTransfer.h"
 
 #include "shell/AppState.h"
+#include "shell/DataFiles.h"
+#include "shell/DayCount.h"
 
-#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,19 +18,71 @@
 namespace qern {
 
 namespace {
+
 using Lamp = StartupDisplay::Lamp;
+
+// Present in the folder, as itself: a symbolic link counts, even one that
+// leads nowhere, so that nothing is ever written through it.
+bool present(const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); }
+
+// A free name beside `path` for a file put aside: path + suffix, then
+// path + suffix + "-2" and so on.
+QString asideName(const QString& path, const QString& suffix)
+{
+    QString name = path + suffix;
+    for (int k = 2; present(name); ++k)
+        name = path + suffix + QStringLiteral("-%1").arg(k);
+    return name;
 }
+
+// qernE.mdb or qernZE.mdb that cannot be opened is put aside and replaced by
+// the copy that came with the program; both are only read, so nothing of the
+// user's is lost.
+DbResult restoreShipped(const QString& path, const QString& shareFolder, QString* keptAs)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString shipped = QDir(shareFolder).filePath(name);
+    if (shareFolder.isEmpty() || !UnusableFileReason(shipped).isEmpty() || !QFileInfo(shipped).isFile())
+        return DbResult::Failure(QStringLiteral("the copy of %1 that came with Q.E.R.N. is missing").arg(name));
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(shipped, partial) || !MakePrivate(partial))
+        return DbResult::Failure(QStringLiteral("the copy of %1 that came with Q.E.R.N. cannot be copied").arg(name));
+    *keptAs = asideName(path, QStringLiteral(".damaged"));
+    if (present(path) && !QFile::rename(path, *keptAs)) {
+        QFile::remove(partial);
+        return DbResult::Failure(QStringLiteral("%1 cannot be put aside").arg(name));
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return DbResult::Failure(QStringLiteral("%1 cannot be replaced").arg(name));
+    }
+    return {};
+}
+
+QString takenOnText(double dayCount) { return ShortDate(dayCount) + QLatin1Char(' ') + LongTime(dayCount); }
+
+} // namespace
 
 int ProgressPercent(int done, int count) { return int(std::lround(done / double(count + 1) * 100)); }
 
 bool MoveWithoutReplacing(const QString& from, const QString& to)
 {
-    if (!QFileInfo::exists(from) || QFileInfo::exists(to))
+    if (!present(from) || present(to))
         return false;
     return QFile::rename(from, to);
 }
 
-StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
+QString BackupFileName(const QString& folder, const QDate& date)
+{
+    const QString day = date.toString(QStringLiteral("yyyyMMdd"));
+    QString name = QStringLiteral("qern_%1_BAK.mdb").arg(day);
+    for (int k = 2; present(folder + name); ++k)
+        name = QStringLiteral("qern_%1_%2_BAK.mdb").arg(day).arg(k);
+    return name;
+}
+
+StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, const StartupOptions& options)
 {
     StartupOutcome outcome;
     AppState& state = appState();
@@ -42,21 +97,41 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
     display.SetLamp(1, Lamp::Lit);
     for (int lamp = 2; lamp <= 7; ++lamp)
         display.SetLamp(lamp, Lamp::Dark);
-    if (!QFileInfo::exists(path("ZeSpa_60.mdb")))
+    const QString templateFile = path("ZeSpa_60.mdb");
+    if (const QString reason = UnusableFileReason(templateFile); !reason.isEmpty())
+        error(NotInstalledText, reason);
+    else if (!QFileInfo::exists(templateFile))
         error(NotInstalledText);
-    if (QFileInfo::exists(path("qern_60.mdb"))) {
-        if (QFileInfo::exists(path("qern6.mdb")))
+    // A new empty database replaces the main one only when it is sound;
+    // otherwise the user's database stays where it is.
+    bool freshDatabase = present(path("qern_60.mdb"));
+    if (freshDatabase) {
+        if (const DbResult sound = CheckDatabaseFile(path("qern_60.mdb"), Layout::Main, options.Check); !sound.Ok) {
+            freshDatabase = false;
+            display.Report(QStringLiteral("The new empty database qern_60.mdb cannot be used: %1 qern6.mdb stays "
+                                          "in use and qern_60.mdb was left as it is.")
+                               .arg(sound.Error.endsWith(QLatin1Char('.')) ? sound.Error
+                                                                           : sound.Error + QLatin1Char('.')));
+        }
+    }
+    if (freshDatabase) {
+        if (present(path("qern6.mdb")))
             MoveWithoutReplacing(path("qern6.mdb"), path("qern.mdb"));
-        else if (QFileInfo::exists(path("qern4.mdb")))
+        else if (present(path("qern4.mdb")))
             MoveWithoutReplacing(path("qern4.mdb"), path("qern.mdb"));
         MoveWithoutReplacing(path("qern_60.mdb"), path("qern6.mdb"));
-    } else if (QFileInfo::exists(path("qern4.mdb"))) {
+    } else if (present(path("qern4.mdb"))) {
         MoveWithoutReplacing(path("qern4.mdb"), path("qern.mdb"));
     }
-    if (!QFileInfo::exists(path("qern6.mdb")) && QFileInfo::exists(path("ZeSpa_60.mdb"))) {
-        QFile::copy(path("ZeSpa_60.mdb"), path("qern6.mdb"));
-        QFile::setPermissions(path("qern6.mdb"), QFile::permissions(path("qern6.mdb")) | QFileDevice::WriteOwner);
-        display.Note(QStringLiteral("qern6.mdb created from the template"));
+    if (!present(path("qern6.mdb")) && outcome.Ok) {
+        // Copied under another name and renamed, so that a stop half way never
+        // leaves a half database in the main one's place.
+        const QString partial = path("qern6.mdb.part");
+        QFile::remove(partial);
+        if (QFile::copy(templateFile, partial) && MakePrivate(partial) && QFile::rename(partial, path("qern6.mdb")))
+            display.Note(QStringLiteral("qern6.mdb created from the template"));
+        else
+            QFile::remove(partial);
     }
     display.SetLamp(1, Lamp::Green);
     display.SetLamp(2, Lamp::Lit);
@@ -66,7 +141,19 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
     for (const auto& [role, layout] : {std::pair{DbRole::Main, Layout::Main},
                                        std::pair{DbRole::Reference, Layout::Reference},
                                        std::pair{DbRole::Protocol, Layout::Protocol}}) {
-        const DbResult opened = OpenDatabase(role, folder + DatabaseFileName(role), layout);
+        const QString file = folder + DatabaseFileName(role);
+        DbResult opened = OpenDatabase(role, file, layout, options.Check);
+        if (!opened.Ok && role != DbRole::Main && UnusableFileReason(file).isEmpty()) {
+            QString keptAs;
+            if (const DbResult restored = restoreShipped(file, options.ShareFolder, &keptAs); restored.Ok) {
+                outcome.Restored.append(DatabaseFileName(role));
+                display.Report(QStringLiteral("%1 could not be used: %2\r\n\r\nIt was kept as %3 and replaced by "
+                                              "the copy that came with Q.E.R.N.; nothing of your own records was "
+                                              "in it.")
+                                   .arg(DatabaseFileName(role), opened.Error, QFileInfo(keptAs).fileName()));
+                opened = OpenDatabase(role, file, layout, options.Check);
+            }
+        }
         if (!opened.Ok) {
             // The reason follows the message the user knows, so the cause is not lost.
             error(StartupErrorText, opened.Error);
@@ -77,69 +164,86 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display)
         display.Note(QStringLiteral("qern6.mdb, qernE.mdb and qernZE.mdb opened"));
     display.SetLamp(2, Lamp::Green);
 
-    // Transfer.
+    // Take-over.
     const QString oldFile = path("qern.mdb");
-    if (outcome.Ok && installed && QFileInfo::exists(oldFile)) {
+    if (outcome.Ok && installed && present(oldFile)) {
         display.SetLamp(3, Lamp::Lit);
         display.SetFirstLabel(QStringLiteral("DBT Prog:"));
         display.SetStatusText(QStringLiteral("Q.E.R.N. database is being transferred. Please wait.."));
-        const DbResult opened = OpenDatabase(DbRole::Old, oldFile, Layout::Main);
-        if (!opened.Ok) {
+        const auto leftAsItIs = [&](const QString& why) {
             display.Report(QStringLiteral("The database qern.mdb of an earlier installation cannot be taken over: "
                                           "%1. It was left as it is.")
-                               .arg(opened.Error));
+                               .arg(why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why));
+        };
+        QString hashError;
+        const QByteArray hash =
+            UnusableFileReason(oldFile).isEmpty() ? FileSha256(oldFile, &hashError) : QByteArray();
+        if (hash.isEmpty()) {
+            leftAsItIs(hashError.isEmpty() ? UnusableFileReason(oldFile) : hashError);
             return outcome;
         }
-        TransferCounts counts;
+        const QString backup = BackupFileName(folder, QDate::currentDate());
+        QString lookupError;
+        if (const std::optional<TakeOverRecord> earlier = FindTakeOver(hash, &lookupError)) {
+            // Taken over before, and stopped before the rename, or put back.
+            const bool renamed = MoveWithoutReplacing(oldFile, folder + backup);
+            display.Report(
+                QStringLiteral("qern.mdb was taken over on %1 already; its records were not added a second time. "
+                               "%2")
+                    .arg(takenOnText(earlier->TakenOn),
+                         renamed ? QStringLiteral("It is kept as %1.").arg(backup)
+                                 : QStringLiteral("It cannot be renamed to %1 and was left as it is.").arg(backup)));
+            if (renamed)
+                outcome.BackupFile = backup;
+            return outcome;
+        }
+        if (!lookupError.isEmpty()) {
+            leftAsItIs(lookupError);
+            return outcome;
+        }
+
+        const DbResult opened = OpenDatabase(DbRole::Old, oldFile, Layout::Main, options.Check);
+        if (!opened.Ok) {
+            leftAsItIs(opened.Error);
+            return outcome;
+        }
+        TakeOverRecord record;
+        record.FileName = QStringLiteral("qern.mdb");
+        record.Size = QFileInfo(oldFile).size();
+        record.Sha256 = hash;
+        record.TakenOn = ToDayCount(QDateTime::currentDateTime());
         Transaction transfer(DbRole::Main);
-        const DbResult copied = transfer.Started() ? TransferOldDatabase(display, counts) : transfer.Failure();
+        DbResult done = transfer.Started() ? TransferOldDatabase(display, record.Counts) : transfer.Failure();
         CloseDatabase(DbRole::Old);
-        if (!copied.Ok) {
+        if (done.Ok) {
+            display.SetLamp(6, Lamp::Green);
+            display.SetLamp(7, Lamp::Lit);
+            done = UpdateEveryLatestMeasurement(
+                [&](int step, int count) { display.SetProgress(ProgressPercent(step, count)); });
+        }
+        if (done.Ok)
+            done = RecordTakeOver(record);
+        if (done.Ok)
+            done = transfer.Commit();
+        if (!done.Ok) {
             transfer.Rollback();
             display.Report(QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept; qern.mdb "
                                           "is unchanged and will be taken over at the next start.")
-                               .arg(copied.Error));
+                               .arg(done.Error));
             return outcome;
         }
-
-        // The old file becomes the dated backup before the rows are committed,
-        // so that a committed transfer can never be taken over a second time;
-        // should the commit fail, the file goes back.
-        const QString backup =
-            path("qern_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_BAK.mdb");
-        const QString previous = backup + QStringLiteral(".previous");
-        QFile::remove(previous);
-        const bool hadBackup = QFile::rename(backup, previous);
-        if (!QFile::rename(oldFile, backup)) {
-            transfer.Rollback();
-            if (hadBackup)
-                QFile::rename(previous, backup);
-            display.Report(QStringLiteral("qern.mdb cannot be renamed to %1; its transfer was undone and will be "
-                                          "repeated at the next start.")
-                               .arg(QFileInfo(backup).fileName()));
-            return outcome;
-        }
-        if (const DbResult committed = transfer.Commit(); !committed.Ok) {
-            QFile::rename(backup, oldFile);
-            if (hadBackup)
-                QFile::rename(previous, backup);
-            display.Report(
-                QStringLiteral("The transfer of qern.mdb failed: %1. Nothing of it was kept.").arg(committed.Error));
-            return outcome;
-        }
-        QFile::remove(previous);
         outcome.Transferred = true;
-        outcome.Counts = counts;
-        outcome.BackupFile = QFileInfo(backup).fileName();
-        display.Note(QStringLiteral("qern.mdb kept as %1").arg(outcome.BackupFile));
-
-        display.SetLamp(6, Lamp::Green);
-        display.SetLamp(7, Lamp::Lit);
-        Transaction latest(DbRole::Main);
-        const DbResult updated = UpdateEveryLatestMeasurement(
-            [&](int done, int count) { display.SetProgress(ProgressPercent(done, count)); });
-        if (updated.Ok)
-            latest.Commit();
+        outcome.Counts = record.Counts;
+        if (MoveWithoutReplacing(oldFile, folder + backup)) {
+            outcome.BackupFile = backup;
+            display.Note(QStringLiteral("qern.mdb kept as %1").arg(backup));
+        } else {
+            display.Report(QStringLiteral("qern.mdb was taken over but cannot be renamed to %1. It was left as it "
+                                          "is; the next start renames it and does not take it over again.")
+                               .arg(backup));
+        }
+        if (!record.Counts.RenumberedReport.isEmpty())
+            display.Report(record.Counts.RenumberedReport);
     }
     display.SetProgress(100);
     for (int lamp = 3; lamp <= 7 && outcome.Ok; ++lamp)

@@ -221,7 +221,7 @@ TEST_F(StartupCheck, OlderLayoutTransfersWithTheNewColumnsEmpty)
     EXPECT_EQ(protocol.value(1).toString(), QStringLiteral("Sleep"));
 }
 
-TEST_F(StartupCheck, BackupOfTheSameDayIsReplaced)
+TEST_F(StartupCheck, TwoTakeOversOnOneDayKeepBothBackups)
 {
     QFile earlier(folder_.File(backupName()));
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
@@ -229,9 +229,62 @@ TEST_F(StartupCheck, BackupOfTheSameDayIsReplaced)
     earlier.close();
     OldDatabase("qern.mdb");
     const QByteArray old = bytes(File("qern.mdb"));
+    const StartupOutcome outcome = Run();
+    ASSERT_TRUE(outcome.Transferred);
+    EXPECT_EQ(bytes(folder_.File(backupName())), "an earlier backup of today");
+    EXPECT_EQ(outcome.BackupFile, backupName().replace(QStringLiteral("_BAK"), QStringLiteral("_2_BAK")));
+    EXPECT_EQ(bytes(folder_.File(outcome.BackupFile)), old);
+}
+
+// The moment that used to lose records: the rows committed, the old file not
+// yet renamed (or a backup put back by hand). The next start only renames it.
+TEST_F(StartupCheck, AFileTakenOverIsNeverTakenOverAgain)
+{
+    OldDatabase("qern.mdb");
     ASSERT_TRUE(Run().Transferred);
-    EXPECT_EQ(bytes(folder_.File(backupName())), old);
-    EXPECT_EQ(QDir(folder_.Path()).entryList({QStringLiteral("*.previous")}).size(), 0);
+    CloseAllDatabases();
+    ASSERT_TRUE(QFile::copy(folder_.File(backupName()), File("qern.mdb")));
+
+    const StartupOutcome again = Run();
+    EXPECT_TRUE(again.Ok);
+    EXPECT_FALSE(again.Transferred);
+    EXPECT_EQ(count(DbRole::Main, "ZeCust"), 3);
+    EXPECT_EQ(count(DbRole::Main, "ZeData"), 4);
+    EXPECT_EQ(count(DbRole::Main, "ZePro"), 1);
+    EXPECT_FALSE(Exists("qern.mdb"));
+    EXPECT_EQ(again.BackupFile, backupName().replace(QStringLiteral("_BAK"), QStringLiteral("_2_BAK")));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("already"))) << display_.Reports[0].toStdString();
+    EXPECT_TRUE(display_.Reports[0].contains(again.BackupFile));
+}
+
+// "a-1" here is somebody else than "A-1" of the old installation: the incoming
+// patient and every measurement of its number take a new number together.
+TEST_F(StartupCheck, PatientNumbersInUseAreNeverMerged)
+{
+    ASSERT_TRUE(CreateDatabaseFile(File("qern6.mdb"), Layout::Main).Ok);
+    execOn(File("qern6.mdb"),
+           {QStringLiteral("INSERT INTO ZeCust (CustNo, Name, Sex, PreMea) VALUES ('a-1', 'Zed', 1, 46000)"),
+            QStringLiteral("INSERT INTO ZeData (CustNo, ZeDate, ZeVota) VALUES ('a-1', 46000, 0)")});
+    OldDatabase("qern.mdb");
+    const StartupOutcome outcome = Run();
+    ASSERT_TRUE(outcome.Transferred);
+
+    ASSERT_EQ(outcome.Counts.Renumbered.size(), 1);
+    EXPECT_EQ(outcome.Counts.Renumbered[0].From, QStringLiteral("A-1"));
+    EXPECT_EQ(outcome.Counts.Renumbered[0].To, QStringLiteral("A-1-1"));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("A-1 is now A-1-1")));
+
+    const Patient zed = *FindPatient(QStringLiteral("a-1"));
+    EXPECT_EQ(zed.Name, QStringLiteral("Zed"));
+    EXPECT_EQ(zed.LatestMeasurement, 46000.0);
+    EXPECT_EQ(PatientMeasurements(QStringLiteral("a-1")).Rows.size(), 1);
+    const Patient ann = *FindPatient(QStringLiteral("A-1-1"));
+    EXPECT_EQ(ann.Name, QStringLiteral("Ann"));
+    EXPECT_EQ(ann.LatestMeasurement, 45100.25);
+    EXPECT_EQ(PatientMeasurements(QStringLiteral("A-1-1")).Rows.size(), 3) << "its a-1 measurement with it";
+    EXPECT_EQ(count(DbRole::Main, "ZeCust"), 4);
 }
 
 // A transfer that fails part way (the old protocol table lacks a column the

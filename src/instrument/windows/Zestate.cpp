@@ -4,6 +4,7 @@
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
 #include "shell/Clock.h"
+#include "shell/DataFolder.h"
 #include "shell/Messages.h"
 #include "shell/ProductTexts.h"
 #include "shell/windows/Led.h"
@@ -240,7 +241,7 @@ void TZeStatu::FormActivate()
 
     if (state.InstrumentOnline) {
         StatusWindowDisplay display(*this);
-        RunStartupCheck(state.InstallFolder, display);
+        RunStartupCheck(state.InstallFolder, display, {.ShareFolder = ShareFolder()});
         accept();
         return;
     }

@@ -1,0 +1,73 @@
+#include "PatientNumbers.h"
+
+#include "StoreSupport.h"
+
+#include <QSet>
+
+namespace qern {
+
+namespace {
+constexpr int NumberLength = 15; // ZeCust.CustNo
+}
+
+QString PatientNumberKey(const QString& number) { return number.trimmed().toCaseFolded(); }
+
+PatientRenumbering::PatientRenumbering(const QStringList& existing, const QStringList& incoming)
+{
+    QSet<QString> inUse;
+    for (const QString& number : existing)
+        inUse.insert(PatientNumberKey(number));
+    // A new number must not meet an incoming one either.
+    QSet<QString> taken = inUse;
+    for (const QString& number : incoming)
+        taken.insert(PatientNumberKey(number));
+
+    for (const QString& number : incoming) {
+        const QString key = PatientNumberKey(number);
+        if (!inUse.contains(key) || renamed_.contains(key))
+            continue;
+        const QString base = number.trimmed();
+        QString candidate;
+        for (int k = 1;; ++k) {
+            const QString suffix = QStringLiteral("-%1").arg(k);
+            candidate = base.left(NumberLength - suffix.size()) + suffix;
+            if (!taken.contains(PatientNumberKey(candidate)))
+                break;
+        }
+        taken.insert(PatientNumberKey(candidate));
+        renamed_.insert(key, candidate);
+        changes_.append({base, candidate});
+    }
+}
+
+QString PatientRenumbering::operator()(const QString& number) const
+{
+    return renamed_.value(PatientNumberKey(number), number);
+}
+
+QString PatientRenumbering::Report(const QString& from, const QString& into) const
+{
+    if (changes_.isEmpty())
+        return {};
+    QStringList lines;
+    for (const Change& change : changes_)
+        lines.append(QStringLiteral("%1 is now %2").arg(change.From, change.To));
+    return QStringLiteral("Some patient numbers of %1 were already in use in %2 (capital and small letters count "
+                          "as the same). So that no two patients share their records, those patients and their "
+                          "measurements were given new numbers:\r\n\r\n%3")
+        .arg(from, into, lines.join(QStringLiteral("\r\n")));
+}
+
+DbResult CollectPatientNumbers(DbRole role, QStringList& numbers)
+{
+    numbers.clear();
+    QSqlQuery q(Database(role));
+    q.setForwardOnly(true);
+    if (!Run(q, QStringLiteral("SELECT CustNo FROM ZeCust UNION ALL SELECT DISTINCT CustNo FROM ZeData")))
+        return DbResult::Failure(QueryError(q));
+    while (q.next())
+        numbers.append(q.value(0).toString());
+    return {};
+}
+
+} // namespace qern
