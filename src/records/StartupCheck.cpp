@@ -48,8 +48,10 @@ DbResult restoreShipped(const QString& path, const QString& shareFolder, QString
     QFile::remove(partial);
     if (!QFile::copy(shipped, partial) || !MakePrivate(partial))
         return DbResult::Failure(QStringLiteral("the copy of %1 that came with Q.E.R.N. cannot be copied").arg(name));
-    *keptAs = asideName(path, QStringLiteral(".damaged"));
-    if (present(path) && !QFile::rename(path, *keptAs)) {
+    keptAs->clear();
+    if (present(path))
+        *keptAs = asideName(path, QStringLiteral(".damaged"));
+    if (!keptAs->isEmpty() && !QFile::rename(path, *keptAs)) {
         QFile::remove(partial);
         return DbResult::Failure(QStringLiteral("%1 cannot be put aside").arg(name));
     }
@@ -147,10 +149,14 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
             QString keptAs;
             if (const DbResult restored = restoreShipped(file, options.ShareFolder, &keptAs); restored.Ok) {
                 outcome.Restored.append(DatabaseFileName(role));
-                display.Report(QStringLiteral("%1 could not be used: %2\r\n\r\nIt was kept as %3 and replaced by "
-                                              "the copy that came with Q.E.R.N.; nothing of your own records was "
-                                              "in it.")
-                                   .arg(DatabaseFileName(role), opened.Error, QFileInfo(keptAs).fileName()));
+                const QString name = DatabaseFileName(role);
+                display.Report(
+                    keptAs.isEmpty()
+                        ? QStringLiteral("%1 was missing and was replaced by the copy that came with Q.E.R.N.")
+                              .arg(name)
+                        : QStringLiteral("%1 could not be used: %2\r\n\r\nIt was kept as %3 and replaced by the "
+                                         "copy that came with Q.E.R.N.; none of your own records were in it.")
+                              .arg(name, opened.Error, QFileInfo(keptAs).fileName()));
                 opened = OpenDatabase(role, file, layout, options.Check);
             }
         }

@@ -368,6 +368,44 @@ TEST(CliDb, CheckPrintsItsStepsAndReportsOnStderr)
         << "no transfer is tried after a start-up error";
 }
 
+// A damaged main database is found by the check itself, not by the first
+// save: both commands fail, name it, and leave it byte for byte.
+TEST(CliDb, DamagedMainDatabaseFailsCheckAndStatsAndIsLeftAsItIs)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(cli({"db", "check", "--data-dir", folder.path()}).status, 0);
+    const QString main = QDir(folder.path()).filePath(QStringLiteral("qern6.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(main);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "3000) INSERT INTO ZeData (CustNo, ZeDate, Memo1) SELECT 'P' || (i % 40), "
+                                          "40000 + i, printf('%.300c', 'm') FROM n")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    QFile file(main);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096));
+    file.write(QByteArray(4096, '\xa5'));
+    file.close();
+    const QByteArray before = [&] {
+        QFile f(main);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const CliRun check = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(check.err.contains(QStringLiteral("qern6.mdb is damaged"))) << check.err.toStdString();
+    const CliRun stats = cli({"db", "stats", "--data-dir", folder.path()});
+    EXPECT_EQ(stats.status, 1);
+    EXPECT_TRUE(stats.err.contains(QStringLiteral("qern6.mdb is damaged"))) << stats.err.toStdString();
+    QFile after(main);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
 // Rows per table of each database, as the files themselves count them.
 TEST(CliDb, StatsCountTheRowsOfEveryTable)
 {

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,28 @@ qint64 count(DbRole role, const char* table)
 {
     QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), Database(role));
     return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void writeBytes(const QString& path, const QByteArray& content, qint64 at = 0)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(content), content.size());
+}
+
+// A main database of a few hundred pages, as a damaged file needs them.
+void filledMainDatabase(const QString& path)
+{
+    ASSERT_TRUE(CreateDatabaseFile(path, Layout::Main).Ok);
+    QStringList rows{QStringLiteral("BEGIN")};
+    for (int i = 0; i < 2000; ++i)
+        rows.append(QStringLiteral("INSERT INTO ZeData (CustNo, ZeDate, Memo1) VALUES ('P%1', %2, '%3')")
+                        .arg(i % 50)
+                        .arg(40000 + i)
+                        .arg(QString(200, QLatin1Char('m'))));
+    rows.append(QStringLiteral("COMMIT"));
+    execOn(path, rows);
 }
 
 QString backupName() { return QStringLiteral("qern_%1_BAK.mdb").arg(QDate::currentDate().toString("yyyyMMdd")); }
@@ -356,6 +381,162 @@ TEST_F(StartupCheck, OldFileOfAnotherFormatIsLeftUntouched)
     ASSERT_EQ(display_.Reports.size(), 1);
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("left as it is")));
     EXPECT_EQ(bytes(File("qern.mdb")), before);
+}
+
+// A main database that is damaged or cannot be written is a start-up error,
+// found before anything is written, and the file stays byte for byte.
+TEST_F(StartupCheck, DamagedOrReadOnlyMainDatabaseIsReportedAndLeftAsItIs)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const QString& folder, const QString& main)> Damage;
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"a page of garbage", [](const QString&, const QString& main) { writeBytes(main, QByteArray(4096, '\xff'), 40 * 4096); },
+         "damaged"},
+        {"a torn copy", [](const QString&, const QString& main) { QFile::resize(main, QFileInfo(main).size() / 3); },
+         "damaged"},
+        {"a read-only file",
+         [](const QString&, const QString& main) { QFile::setPermissions(main, QFileDevice::ReadOwner); }, "read-only"},
+        {"a read-only folder",
+         [](const QString& folder, const QString&) {
+             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         "read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CloseAllDatabases();
+        display_ = {};
+        appState().InstrumentOnline = true;
+        TempDataFolder folder;
+        for (const char* name : {"ZeSpa_60.mdb", "qernE.mdb", "qernZE.mdb"})
+            ASSERT_TRUE(QFile::copy(File(name), folder.File(QLatin1String(name))));
+        const QString main = folder.File(QStringLiteral("qern6.mdb"));
+        filledMainDatabase(main);
+        OldDatabase("qern.mdb");
+        ASSERT_TRUE(QFile::rename(File("qern.mdb"), folder.File(QStringLiteral("qern.mdb"))));
+        c.Damage(folder.Path(), main);
+        const QByteArray before = bytes(main);
+
+        const StartupOutcome outcome = RunStartupCheck(folder.Path(), display_);
+        EXPECT_FALSE(outcome.Ok);
+        EXPECT_FALSE(outcome.Transferred);
+        EXPECT_FALSE(appState().InstrumentOnline);
+        ASSERT_EQ(display_.Reports.size(), 1);
+        EXPECT_TRUE(display_.Reports[0].contains(QLatin1String(c.Said))) << display_.Reports[0].toStdString();
+        EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern6.mdb")));
+        CloseAllDatabases();
+        QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(bytes(main), before);
+        EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("qern.mdb")))) << "not taken over";
+        EXPECT_TRUE(QDir(folder.Path()).entryList({QStringLiteral("*-journal")}).isEmpty());
+    }
+}
+
+// The full check also compares every index with its table, which the quick
+// one leaves out.
+TEST_F(StartupCheck, FullCheckFindsAnIndexThatDisagreesWithItsTable)
+{
+    filledMainDatabase(File("qern6.mdb"));
+    execOn(File("qern6.mdb"), {QStringLiteral("PRAGMA writable_schema = ON"),
+                               QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX ZeDataByPatient ON "
+                                              "ZeData (ZeDate, CustNo)' WHERE name = 'ZeDataByPatient'")});
+    EXPECT_TRUE(CheckDatabaseFile(File("qern6.mdb"), Layout::Main, Integrity::Quick).Ok);
+    const DbResult full = CheckDatabaseFile(File("qern6.mdb"), Layout::Main, Integrity::Full);
+    EXPECT_FALSE(full.Ok);
+    EXPECT_TRUE(full.Error.contains(QStringLiteral("damaged"))) << full.Error.toStdString();
+}
+
+TEST_F(StartupCheck, AnUnsoundNewDatabaseLeavesTheMainOneInPlace)
+{
+    OldDatabase("qern6.mdb");
+    QFile garbage(File("qern_60.mdb"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("SQLite format 3\0", 16) + QByteArray(8000, '\x33'));
+    garbage.close();
+    const QByteArray fresh = bytes(File("qern_60.mdb"));
+
+    const StartupOutcome outcome = Run();
+    EXPECT_TRUE(outcome.Ok);
+    EXPECT_FALSE(outcome.Transferred);
+    EXPECT_EQ(count(DbRole::Main, "ZeCust"), 3) << "the user's database still in use";
+    EXPECT_EQ(bytes(File("qern_60.mdb")), fresh);
+    EXPECT_FALSE(Exists("qern.mdb"));
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern_60.mdb"))) << display_.Reports[0].toStdString();
+}
+
+// The reference and protocol databases hold nothing of the user's: a damaged
+// one is put aside and the shipped copy takes its place.
+TEST_F(StartupCheck, DamagedSuppliedDatabasesAreReplacedByTheShippedCopies)
+{
+    QTemporaryDir share;
+    ASSERT_TRUE(CreateDatabaseFile(share.filePath(QStringLiteral("qernE.mdb")), Layout::Reference).Ok);
+    ASSERT_TRUE(CreateDatabaseFile(share.filePath(QStringLiteral("qernZE.mdb")), Layout::Protocol).Ok);
+    QFile::resize(File("qernE.mdb"), 1000);
+    const QByteArray damaged = bytes(File("qernE.mdb"));
+    QFile aside(File("qernE.mdb.damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::WriteOnly));
+    aside.write("put aside at an earlier start");
+    aside.close();
+
+    StartupOutcome outcome = RunStartupCheck(folder_.Path(), display_, {.ShareFolder = share.path()});
+    ASSERT_TRUE(outcome.Ok);
+    EXPECT_EQ(outcome.Restored, QStringList{QStringLiteral("qernE.mdb")});
+    EXPECT_TRUE(DatabaseOpen(DbRole::Reference));
+    EXPECT_EQ(bytes(File("qernE.mdb")), bytes(share.filePath(QStringLiteral("qernE.mdb"))));
+    EXPECT_EQ(bytes(File("qernE.mdb.damaged")), "put aside at an earlier start");
+    EXPECT_EQ(bytes(File("qernE.mdb.damaged-2")), damaged);
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qernE.mdb.damaged-2")));
+
+    CloseAllDatabases();
+    QFile::resize(File("qernZE.mdb"), 1000);
+    outcome = Run();
+    EXPECT_FALSE(outcome.Ok) << "without the shipped copies a damaged one is a start-up error";
+}
+
+TEST_F(StartupCheck, SymbolicLinksAreNeverFollowed)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("records.mdb"));
+    filledMainDatabase(target);
+    const QByteArray before = bytes(target);
+    ASSERT_TRUE(QFile::link(target, File("qern6.mdb")));
+    OldDatabase("qern.mdb");
+
+    const StartupOutcome outcome = Run();
+    EXPECT_FALSE(outcome.Ok);
+    ASSERT_EQ(display_.Reports.size(), 1);
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("symbolic link"))) << display_.Reports[0].toStdString();
+    EXPECT_EQ(bytes(target), before);
+    EXPECT_TRUE(QFileInfo(File("qern6.mdb")).isSymLink());
+
+    // A waiting old database that is a link is left too.
+    CloseAllDatabases();
+    display_ = {};
+    appState().InstrumentOnline = true;
+    QFile::remove(File("qern6.mdb"));
+    QFile::rename(File("qern.mdb"), elsewhere.filePath(QStringLiteral("old.mdb")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("old.mdb")), File("qern.mdb")));
+    const StartupOutcome second = Run();
+    EXPECT_TRUE(second.Ok);
+    EXPECT_FALSE(second.Transferred);
+    EXPECT_TRUE(QFileInfo(File("qern.mdb")).isSymLink());
+    EXPECT_EQ(count(DbRole::Main, "ZeCust"), 0);
+}
+
+TEST_F(StartupCheck, DatabasesItCreatesArePrivate)
+{
+    const mode_t previous = ::umask(022);
+    const StartupOutcome outcome = Run();
+    ::umask(previous);
+    ASSERT_TRUE(outcome.Ok);
+    struct stat status{};
+    ASSERT_EQ(::stat(QFile::encodeName(File("qern6.mdb")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "readable by nobody else";
 }
 
 TEST_F(StartupCheck, MovesNeverReplaceAFile)

@@ -61,8 +61,8 @@ TEST_F(StatusWindowDatabase, ReportsShowAsImportantMessagesInTheirOrder)
     const Case cases[] = {
         {"no protocol database",
          removeFile("qernZE.mdb"),
-         {error + QStringLiteral("qernZE.mdb does not exist")},
-         false},
+         {QStringLiteral("qernZE.mdb was missing and was replaced by the copy that came with Q.E.R.N.")},
+         true},
         {"no template",
          removeFile("ZeSpa_60.mdb"),
          {NotInstalledText, error + QStringLiteral("qern6.mdb does not exist")},
