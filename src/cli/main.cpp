@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,22 @@ int Usage(Streams io, const QString& problem)
               "       qern-cli reference show ROW [--data-dir DIR]\n";
     io.err.flush();
     return ExitUsage;
+}
+
+namespace {
+
+// A program on the folder may be just ending; a few seconds are worth waiting.
+constexpr std::chrono::seconds LockWait(3);
+
+} // namespace
+
+std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, Streams io)
+{
+    auto lock = std::make_unique<DataFolderLock>(folder);
+    if (lock->TryLock(LockWait))
+        return lock;
+    io.err << lock->Error() << "\n";
+    return nullptr;
 }
 
 bool TakeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }

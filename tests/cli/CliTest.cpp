@@ -1,4 +1,5 @@
 #include "records/StartupCheck.h"
+#include "shell/DataFolderLock.h"
 #include "shell/Settings.h"
 #include "shell/TextCipher.h"
 
@@ -9,11 +10,14 @@
 #include <QJsonValue>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDeadlineTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +420,81 @@ TEST(CliDb, StatsCountTheRowsOfEveryTable)
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, QStringLiteral("qernE.mdb does not exist\n"));
     EXPECT_TRUE(missing.out.contains(QStringLiteral("qernZE.mdb ZePro: ")));
+}
+
+// A program on the data folder: commands that write in it wait a moment, then
+// give up without touching it; commands that only read go on beside it.
+TEST(CliLock, WritingCommandsGiveWayToAProgramOnTheFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(cli({"db", "check", "--data-dir", folder.path()}).status, 0);
+    // A check that ran would install the template again.
+    ASSERT_TRUE(QFile::remove(QDir(folder.path()).filePath(QStringLiteral("ZeSpa_60.mdb"))));
+    {
+        DataFolderLock program(folder.path());
+        ASSERT_TRUE(program.TryLock()) << program.Error().toStdString();
+
+        for (const QStringList& args : QList<QStringList>{{"db", "check", "--data-dir", folder.path()},
+                                                          {"instrument", "--simulate", "--data-dir", folder.path()}}) {
+            const CliRun r = cli(args);
+            EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+            EXPECT_EQ(r.err, QStringLiteral("Q.E.R.N. is already running on this data folder.\n"))
+                << args.join(' ').toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString() << ": " << r.out.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("ZeSpa_60.mdb"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("simulated-instrument.json"))));
+
+        const QByteArray input = QJsonDocument(measurement()).toJson();
+        QTemporaryDir out;
+        for (const QStringList& args :
+             QList<QStringList>{{"--version"},
+                                {"settings", "--data-dir", folder.path()},
+                                {"db", "stats", "--data-dir", folder.path()},
+                                {"reference", "show", "1", "--data-dir", folder.path()},
+                                {"analyse"},
+                                {"diagram", "eci", "--out", out.filePath(QStringLiteral("eci.png"))},
+                                {"cipher", "encipher", "--key", "5", "A"},
+                                // Without a folder of its own the simulation writes nothing.
+                                {"instrument", "--simulate", "--data-dir", folder.filePath(QStringLiteral("none"))}}) {
+            const CliRun r = cli(args, input);
+            EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        }
+    }
+    const CliRun after = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("Installed ZeSpa_60.mdb\n")));
+}
+
+// A command killed while it held the lock leaves the lock file behind; the
+// next one sees its holder is dead and takes it over.
+TEST(CliLock, ALockLeftByAKilledCommandIsTakenOver)
+{
+    QTemporaryDir folder;
+    const QString lockFile = QDir(folder.path()).filePath(QLatin1String(DataFolderLockName));
+    QProcess holder;
+    // A silent instrument keeps the command looking for it for a while.
+    holder.start(QStringLiteral(QERN_CLI), {"instrument", "--simulate=silent", "--data-dir", folder.path()});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QLockFile reader(lockFile);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const QDeadlineTimer deadline(30000);
+    while (pid != holder.processId() && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        if (!reader.getLockInfo(&pid, &host, &application))
+            pid = 0;
+    }
+    ASSERT_EQ(pid, holder.processId()) << "the command took the lock";
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(lockFile)) << "left behind by the killed command";
+
+    const CliRun r = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Done.\n")));
+    EXPECT_FALSE(QFileInfo::exists(lockFile)) << "let go when the check ends";
 }
 
 } // namespace
