@@ -6,6 +6,7 @@
 #include "instrument/SimulatedInstrument.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
+#include "shell/DataFolderLock.h"
 #include "shell/Messages.h"
 #include "shell/ProductTexts.h"
 #include "shell/windows/Ze2main.h"
@@ -89,6 +90,13 @@ int main(int argc, char* argv[])
     setMessageHandler(&TZeMsag::Present);
 
     const QString folder = parser.isSet(dataDir) ? FolderPath(parser.value(dataDir)) : DefaultDataFolder();
+    // Before anything in the folder is touched: a second program would
+    // overwrite the first one's settings and race its database take-over.
+    DataFolderLock lock(folder);
+    if (!lock.TryLock()) {
+        ShowMessageBox(MessageKind::Important, lock.Error());
+        return 1;
+    }
     appState().InstallFolder = folder;
     const ProvisionResult provisioned = ProvisionDataFolder(ShareFolder(), folder);
     if (!provisioned.Error.isEmpty())

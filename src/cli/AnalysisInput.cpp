@@ -13,6 +13,9 @@ namespace qern::cli {
 
 namespace {
 
+// The instrument's measuring range: it cannot report anything outside it.
+constexpr double MeasuringRangeMicroamps = 200;
+
 [[noreturn]] void bad(const QString& why) { throw BadInput(why.toStdString()); }
 
 QJsonValue required(const QJsonObject& o, const char* key, const QString& where = {})
@@ -24,7 +27,7 @@ QJsonValue required(const QJsonObject& o, const char* key, const QString& where 
 
 double number(const QJsonValue& v, const QString& what)
 {
-    if (!v.isDouble())
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
         bad(QStringLiteral("\"%1\" must be a number").arg(what));
     return v.toDouble();
 }
@@ -62,8 +65,14 @@ AnalysisInput ParseAnalysisInput(const QByteArray& text)
     AnalysisInput in;
     AnalysedMeasurement& m = in.Measurement;
     const QList<double> raw = numbers(required(o, "raw"), "raw", PointCount);
-    for (int k = 1; k <= PointCount; ++k)
+    for (int k = 1; k <= PointCount; ++k) {
+        if (raw[k - 1] < 0 || raw[k - 1] > MeasuringRangeMicroamps)
+            bad(QStringLiteral("\"raw\" value %1 is %2 uA, outside the measuring range 0 to %3 uA")
+                    .arg(k)
+                    .arg(raw[k - 1])
+                    .arg(MeasuringRangeMicroamps));
         m.RawValues[k] = raw[k - 1];
+    }
     if (o.contains(QLatin1String("quality"))) {
         const QList<double> quality = numbers(o.value(QLatin1String("quality")), "quality", PointCount);
         for (int k = 1; k <= PointCount; ++k)
@@ -76,13 +85,17 @@ AnalysisInput ParseAnalysisInput(const QByteArray& text)
     m.Male = sex.toString() == QLatin1String("male");
 
     const QJsonValue birth = required(o, "birth_date");
-    m.BirthDate = birth.isNull() ? 0.0 : ToDayCount(QDateTime(date(birth, "birth_date"), QTime(0, 0)));
+    const QDate born = birth.isNull() ? QDate() : date(birth, "birth_date");
+    m.BirthDate = born.isValid() ? ToDayCount(QDateTime(born, QTime(0, 0))) : 0.0;
 
     const QJsonValue measured = required(o, "measured_at");
     const QDateTime at = QDateTime::fromString(measured.toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (!measured.isString() || !at.isValid())
         bad(QStringLiteral("\"measured_at\" must be a date and time YYYY-MM-DDTHH:MM:SS"));
     m.DateTime = ToDayCount(at);
+    if (born.isValid() && born > at.date())
+        bad(QStringLiteral("\"birth_date\" %1 is after \"measured_at\" %2")
+                .arg(born.toString(Qt::ISODate), at.toString(Qt::ISODate)));
 
     if (o.contains(QLatin1String("compensation_mode"))) {
         const double mode = number(o.value(QLatin1String("compensation_mode")), QStringLiteral("compensation_mode"));
@@ -93,8 +106,14 @@ AnalysisInput ParseAnalysisInput(const QByteArray& text)
     if (o.contains(QLatin1String("user_coefficients"))) {
         const QList<double> user = numbers(o.value(QLatin1String("user_coefficients")), "user_coefficients",
                                            MeridianCount);
-        for (int i = 1; i <= MeridianCount; ++i)
+        for (int i = 1; i <= MeridianCount; ++i) {
+            // A factor of 0 or below would wipe out or invert a meridian's values.
+            if (user[i - 1] <= 0)
+                bad(QStringLiteral("\"user_coefficients\" value %1 is %2; a factor must be above 0")
+                        .arg(i)
+                        .arg(user[i - 1]));
             in.UserCoefficients[i] = user[i - 1];
+        }
     }
     in.Today = o.contains(QLatin1String("today")) ? date(o.value(QLatin1String("today")), "today")
                                                   : QDate::currentDate();

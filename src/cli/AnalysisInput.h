@@ -29,7 +29,8 @@ struct AnalysisInput {
     Coefficients CoefficientsInForce() const { return SelectCoefficients(CompensationMode, UserCoefficients); }
 };
 
-// Throws BadInput on anything that is not the contract's JSON.
+// Throws BadInput on anything that is not the contract's JSON, and on a
+// measurement no instrument can produce.
 AnalysisInput ParseAnalysisInput(const QByteArray& text);
 
 // Reads the input from stdin; on bad input prints one line for `command` and

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shell/DataFolderLock.h"
+
 #include <QStringList>
 #include <QTextStream>
+
+#include <memory>
 
 namespace qern::cli {
 
@@ -33,5 +37,10 @@ int Usage(Streams io, const QString& problem = {});
 // it fails only when the option lacks its folder.
 bool TakeFlag(QStringList& args, const QString& flag);
 bool TakeDataDir(QStringList& args, QString& folder);
+
+// Commands that write in the data folder hold its lock while they run. A
+// program already on the folder is waited for a few seconds; then the reason
+// goes to stderr and the result is empty.
+std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, Streams io);
 
 } // namespace qern::cli

@@ -125,6 +125,10 @@ int RunDb(const QStringList& args, Streams io)
     const bool full = args[0] == QLatin1String("check") && TakeFlag(options, QStringLiteral("--full"));
     if (!options.isEmpty())
         return Usage(io, QStringLiteral("unknown db option '%1'").arg(options.first()));
+    // The check writes in the folder; stats only read.
+    std::unique_ptr<DataFolderLock> lock;
+    if (args[0] == QLatin1String("check") && !(lock = LockDataFolder(folder, io)))
+        return ExitFailure;
     return args[0] == QLatin1String("check") ? check(folder, full ? Integrity::Full : Integrity::Quick, io)
                                              : stats(folder, json, io);
 }

@@ -37,6 +37,8 @@ int RunInstrument(const QStringList& args, Streams io)
             return Usage(io, QStringLiteral("unknown instrument option '%1'").arg(option));
     }
 
+    // Outlives the simulated instrument, which keeps its counter in the folder.
+    std::unique_ptr<DataFolderLock> lock;
     std::unique_ptr<HidBackend> backend;
     HidapiBackend* hardware = nullptr;
     if (simulation) {
@@ -46,8 +48,11 @@ int RunInstrument(const QStringList& args, Streams io)
             return Usage(io, error);
         // The simulated counter lives with the program's data; a check never
         // creates a data folder of its own accord.
-        if (QFileInfo(folder).isDir())
+        if (QFileInfo(folder).isDir()) {
+            if (!(lock = LockDataFolder(folder, io)))
+                return ExitFailure;
             options->BankFile = folder + QStringLiteral("simulated-instrument.json");
+        }
         backend = std::make_unique<SimulatedInstrument>(*options);
     } else {
         auto real = std::make_unique<HidapiBackend>();

@@ -8,30 +8,53 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace qern::cli {
 
+namespace {
+
+void printUsage(QTextStream& to)
+{
+    to << "usage: qern-cli --version\n"
+          "       qern-cli cipher encipher --key N TEXT\n"
+          "       qern-cli cipher decipher --key N HEX\n"
+          "       qern-cli settings [--data-dir DIR] [--json]\n"
+          "       qern-cli instrument [--simulate[=OPTIONS]] [--data-dir DIR] [--json]\n"
+          "       qern-cli analyse < measurement.json\n"
+          "       qern-cli db check [--full] [--data-dir DIR]\n"
+          "       qern-cli db stats [--data-dir DIR] [--json]\n"
+          "       qern-cli diagram KIND --out FILE.png|FILE.pdf [--paper] [--monochrome] [--size WxH] "
+          "< measurement.json\n"
+          "         KIND: balance bars slopes yinyang qiblood eci nervous ryodoraku elements\n"
+          "       qern-cli reference show ROW [--data-dir DIR]\n"
+          "       qern-cli --help\n";
+    to.flush();
+}
+
+// A program on the folder may be just ending; a few seconds are worth waiting.
+constexpr std::chrono::seconds LockWait(3);
+
+} // namespace
+
 int Usage(Streams io, const QString& problem)
 {
     if (!problem.isEmpty())
         io.err << "qern-cli: " << problem << "\n";
-    io.err << "usage: qern-cli --version\n"
-              "       qern-cli cipher encipher --key N TEXT\n"
-              "       qern-cli cipher decipher --key N HEX\n"
-              "       qern-cli settings [--data-dir DIR] [--json]\n"
-              "       qern-cli instrument [--simulate[=OPTIONS]] [--data-dir DIR] [--json]\n"
-              "       qern-cli analyse < measurement.json\n"
-              "       qern-cli db check [--full] [--data-dir DIR]\n"
-              "       qern-cli db stats [--data-dir DIR] [--json]\n"
-              "       qern-cli diagram KIND --out FILE.png|FILE.pdf [--paper] [--monochrome] [--size WxH] "
-              "< measurement.json\n"
-              "         KIND: balance bars slopes yinyang qiblood eci nervous ryodoraku elements\n"
-              "       qern-cli reference show ROW [--data-dir DIR]\n";
-    io.err.flush();
+    printUsage(io.err);
     return ExitUsage;
+}
+
+std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, Streams io)
+{
+    auto lock = std::make_unique<DataFolderLock>(folder);
+    if (lock->TryLock(LockWait))
+        return lock;
+    io.err << lock->Error() << "\n";
+    return nullptr;
 }
 
 bool TakeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }
@@ -82,7 +105,10 @@ int main(int argc, char* argv[])
     const QString command = args.takeFirst();
 
     int status = ExitUsage;
-    if (command == QLatin1String("--version") && args.isEmpty()) {
+    if ((command == QLatin1String("--help") || command == QLatin1String("-h")) && args.isEmpty()) {
+        printUsage(out);
+        status = ExitOk;
+    } else if (command == QLatin1String("--version") && args.isEmpty()) {
         out << qern::Product().ProductShortName << " " << QERN_VERSION << "\n";
         status = ExitOk;
     } else if (command == QLatin1String("cipher")) {

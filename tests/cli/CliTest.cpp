@@ -1,4 +1,5 @@
 #include "records/StartupCheck.h"
+#include "shell/DataFolderLock.h"
 #include "shell/Settings.h"
 #include "shell/TextCipher.h"
 
@@ -9,11 +10,14 @@
 #include <QJsonValue>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDeadlineTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,17 @@ TEST(Cli, VersionNamesTheProduct)
     const CliRun r = cli({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("Q.E.R.N. "))) << r.out.toStdString();
+}
+
+TEST(Cli, HelpGivesTheUsageOnStdout)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const CliRun r = cli({flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: qern-cli"))) << flag << ": " << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("qern-cli db check"))) << flag;
+        EXPECT_TRUE(r.err.isEmpty()) << flag << ": " << r.err.toStdString();
+    }
 }
 
 TEST(Cli, CipherRoundTrip)
@@ -236,49 +251,99 @@ TEST(CliAnalyse, CompensationAndProtocols)
     EXPECT_FALSE(user.contains("SuggestedProtocols"));
 }
 
+// The measurement with one field replaced (or removed, for an undefined value).
+QJsonObject with(const char* key, const QJsonValue& value)
+{
+    QJsonObject input = measurement();
+    if (value.isUndefined())
+        input.remove(QLatin1String(key));
+    else
+        input.insert(QLatin1String(key), value);
+    return input;
+}
+
+// The measurement with raw value `index` (from 0) replaced.
+QJsonObject withRaw(int index, const QJsonValue& value)
+{
+    QJsonArray raw = measurement().value("raw").toArray();
+    raw[index] = value;
+    return with("raw", raw);
+}
+
+QJsonArray coefficients(double first)
+{
+    QJsonArray list{first};
+    for (int i = 1; i < 12; ++i)
+        list.append(1.0);
+    return list;
+}
+
 TEST(CliAnalyse, BadInputNamesTheProblem)
 {
-    QJsonObject shortRaw = measurement();
-    QJsonArray raw = shortRaw.value("raw").toArray();
-    raw.removeLast();
-    shortRaw.insert("raw", raw);
-    QJsonObject textInRaw = measurement();
-    raw = textInRaw.value("raw").toArray();
-    raw[3] = "fifty";
-    textInRaw.insert("raw", raw);
-    QJsonObject noSex = measurement();
-    noSex.remove("sex");
-    QJsonObject badSex = measurement();
-    badSex.insert("sex", "x");
-    QJsonObject badDate = measurement();
-    badDate.insert("birth_date", "15.06.1980");
-    QJsonObject noMeasuredAt = measurement();
-    noMeasuredAt.remove("measured_at");
-    QJsonObject badQuality = measurement();
-    badQuality.insert("quality", QJsonArray{1, 2});
-    QJsonObject badCoefficients = measurement();
-    badCoefficients.insert("user_coefficients", QJsonArray{1, 2, 3});
-    QJsonObject badRecord = measurement();
-    badRecord.insert("protocols", QJsonArray{QJsonObject{{"name", "p"}, {"records", QJsonArray{QJsonObject{}}}}});
+    QJsonArray shortRaw = measurement().value("raw").toArray();
+    shortRaw.removeLast();
+    const QByteArray huge = QJsonDocument(measurement()).toJson().replace("50", "1e400");
 
-    const QList<std::pair<const char*, QByteArray>> cases = {
-        {"not JSON", "{\"raw\": [1, 2"},
-        {"not an object", "[1, 2, 3]"},
-        {"23 values", QJsonDocument(shortRaw).toJson()},
-        {"a text value", QJsonDocument(textInRaw).toJson()},
-        {"no sex", QJsonDocument(noSex).toJson()},
-        {"sex x", QJsonDocument(badSex).toJson()},
-        {"a date in another form", QJsonDocument(badDate).toJson()},
-        {"no measured_at", QJsonDocument(noMeasuredAt).toJson()},
-        {"two qualities", QJsonDocument(badQuality).toJson()},
-        {"three coefficients", QJsonDocument(badCoefficients).toJson()},
-        {"an empty condition record", QJsonDocument(badRecord).toJson()},
+    struct Case {
+        const char* name;
+        QByteArray input;
+        const char* named; // what the line on stderr names
+    };
+    const auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson(); };
+    const Case cases[] = {
+        {"not JSON", "{\"raw\": [1, 2", "not valid JSON"},
+        {"not an object", "[1, 2, 3]", "one JSON object"},
+        {"23 values", json(with("raw", shortRaw)), "\"raw\""},
+        {"a text value", json(withRaw(3, "fifty")), "\"raw\""},
+        {"no sex", json(with("sex", QJsonValue::Undefined)), "\"sex\""},
+        {"sex x", json(with("sex", "x")), "\"sex\""},
+        {"a date in another form", json(with("birth_date", "15.06.1980")), "\"birth_date\""},
+        {"no measured_at", json(with("measured_at", QJsonValue::Undefined)), "\"measured_at\""},
+        {"two qualities", json(with("quality", QJsonArray{1, 2})), "\"quality\""},
+        {"three coefficients", json(with("user_coefficients", QJsonArray{1, 2, 3})), "\"user_coefficients\""},
+        {"an empty condition record",
+         json(with("protocols", QJsonArray{QJsonObject{{"name", "p"}, {"records", QJsonArray{QJsonObject{}}}}})),
+         "\"ProCond\""},
+        // What no instrument can produce.
+        {"1e308 uA", json(withRaw(5, 1e308)), "\"raw\" value 6"},
+        {"1e400 uA, beyond a double", huge, "not valid JSON"},
+        {"-1 uA", json(withRaw(0, -1)), "\"raw\" value 1"},
+        {"200.5 uA", json(withRaw(23, 200.5)), "\"raw\" value 24"},
+        {"born after the measurement", json(with("birth_date", "2025-06-02")), "\"birth_date\""},
+        {"born in 9999", json(with("birth_date", "9999-01-01")), "\"birth_date\""},
+        {"a coefficient of 0", json(with("user_coefficients", coefficients(0))), "\"user_coefficients\" value 1"},
+        {"a negative coefficient", json(with("user_coefficients", coefficients(-1))), "\"user_coefficients\""},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli({"analyse"}, c.input);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_TRUE(r.out.isEmpty()) << c.name;
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.named))) << c.name << ": " << r.err.toStdString();
+    }
+    // The diagram reads the same input.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("never.png"));
+    const CliRun diagram = cli({"diagram", "bars", "--out", png}, QJsonDocument(withRaw(0, -1)).toJson());
+    EXPECT_EQ(diagram.status, 2);
+    EXPECT_FALSE(QFileInfo::exists(png));
+    EXPECT_TRUE(diagram.err.startsWith(QStringLiteral("qern-cli diagram: \"raw\" value 1")))
+        << diagram.err.toStdString();
+}
+
+TEST(CliAnalyse, TheEdgesOfWhatAnInstrumentProducesAreAccepted)
+{
+    const QList<std::pair<const char*, QJsonObject>> cases = {
+        {"0 uA everywhere", measurement(0)},
+        {"200 uA everywhere", measurement(200)},
+        {"born on the day of the measurement", with("birth_date", "2025-06-01")},
+        {"no birth date", with("birth_date", QJsonValue::Null)},
+        {"a small coefficient", with("user_coefficients", coefficients(0.01))},
     };
     for (const auto& [name, input] : cases) {
-        const CliRun r = cli({"analyse"}, input);
-        EXPECT_EQ(r.status, 2) << name;
-        EXPECT_TRUE(r.out.isEmpty()) << name;
-        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << name << ": " << r.err.toStdString();
+        const CliRun r = analyse(input);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err.toStdString();
+        EXPECT_TRUE(QJsonDocument::fromJson(r.out.toUtf8()).isObject()) << name;
     }
 }
 
@@ -454,6 +519,81 @@ TEST(CliDb, StatsCountTheRowsOfEveryTable)
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, QStringLiteral("qernE.mdb does not exist\n"));
     EXPECT_TRUE(missing.out.contains(QStringLiteral("qernZE.mdb ZePro: ")));
+}
+
+// A program on the data folder: commands that write in it wait a moment, then
+// give up without touching it; commands that only read go on beside it.
+TEST(CliLock, WritingCommandsGiveWayToAProgramOnTheFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(cli({"db", "check", "--data-dir", folder.path()}).status, 0);
+    // A check that ran would install the template again.
+    ASSERT_TRUE(QFile::remove(QDir(folder.path()).filePath(QStringLiteral("ZeSpa_60.mdb"))));
+    {
+        DataFolderLock program(folder.path());
+        ASSERT_TRUE(program.TryLock()) << program.Error().toStdString();
+
+        for (const QStringList& args : QList<QStringList>{{"db", "check", "--data-dir", folder.path()},
+                                                          {"instrument", "--simulate", "--data-dir", folder.path()}}) {
+            const CliRun r = cli(args);
+            EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+            EXPECT_EQ(r.err, QStringLiteral("Q.E.R.N. is already running on this data folder.\n"))
+                << args.join(' ').toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString() << ": " << r.out.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("ZeSpa_60.mdb"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("simulated-instrument.json"))));
+
+        const QByteArray input = QJsonDocument(measurement()).toJson();
+        QTemporaryDir out;
+        for (const QStringList& args :
+             QList<QStringList>{{"--version"},
+                                {"settings", "--data-dir", folder.path()},
+                                {"db", "stats", "--data-dir", folder.path()},
+                                {"reference", "show", "1", "--data-dir", folder.path()},
+                                {"analyse"},
+                                {"diagram", "eci", "--out", out.filePath(QStringLiteral("eci.png"))},
+                                {"cipher", "encipher", "--key", "5", "A"},
+                                // Without a folder of its own the simulation writes nothing.
+                                {"instrument", "--simulate", "--data-dir", folder.filePath(QStringLiteral("none"))}}) {
+            const CliRun r = cli(args, input);
+            EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        }
+    }
+    const CliRun after = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("Installed ZeSpa_60.mdb\n")));
+}
+
+// A command killed while it held the lock leaves the lock file behind; the
+// next one sees its holder is dead and takes it over.
+TEST(CliLock, ALockLeftByAKilledCommandIsTakenOver)
+{
+    QTemporaryDir folder;
+    const QString lockFile = QDir(folder.path()).filePath(QLatin1String(DataFolderLockName));
+    QProcess holder;
+    // A silent instrument keeps the command looking for it for a while.
+    holder.start(QStringLiteral(QERN_CLI), {"instrument", "--simulate=silent", "--data-dir", folder.path()});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QLockFile reader(lockFile);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const QDeadlineTimer deadline(30000);
+    while (pid != holder.processId() && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        if (!reader.getLockInfo(&pid, &host, &application))
+            pid = 0;
+    }
+    ASSERT_EQ(pid, holder.processId()) << "the command took the lock";
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(lockFile)) << "left behind by the killed command";
+
+    const CliRun r = cli({"db", "check", "--data-dir", folder.path()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Done.\n")));
+    EXPECT_FALSE(QFileInfo::exists(lockFile)) << "let go when the check ends";
 }
 
 } // namespace
