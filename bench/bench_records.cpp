@@ -1,5 +1,6 @@
 // The records layer at practice scale: 100,000 patients with 1,000,000
-// measurements. Measures the start-up transfer of an old database, every
+// measurements. Measures the start-up transfer of an old database, opening
+// the main database with its damage check (quick, and full), every
 // order of the patient list (executing the statement and reading the first
 // screenful, which is what a lazily fetching list costs), a patient's
 // measurements newest first, and the patient number lookup.
@@ -142,6 +143,24 @@ void Transfer(benchmark::State& state)
     }
 }
 BENCHMARK(Transfer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// What the damage check adds to every start, and to db check --full. The
+// file is read from the page cache after the first round, as at a start
+// shortly after the last one.
+void OpenMainDatabase(benchmark::State& state, Integrity check)
+{
+    for (auto _ : state) {
+        CloseAllDatabases();
+        const DbResult opened = OpenDatabase(DbRole::Main, data.Path, Layout::Main, check);
+        if (!opened.Ok) {
+            state.SkipWithError(opened.Error.toStdString().c_str());
+            break;
+        }
+    }
+    CloseAllDatabases();
+}
+BENCHMARK_CAPTURE(OpenMainDatabase, quick_check, Integrity::Quick)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenMainDatabase, integrity_check, Integrity::Full)->Iterations(2)->Unit(benchmark::kSecond);
 
 QString listStatement(const QString& column, bool descending)
 {
