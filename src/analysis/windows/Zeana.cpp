@@ -226,9 +226,8 @@ void TZeany::FormClose()
     AppState& state = appState();
     state.AnalysisPage = PageControl1->currentIndex();
     state.Settings.PrintOptions = BuildPrintOptions(PrintOptionsFromControls());
-    const FileResult saved = WriteSettings();
-    if (!saved.Ok)
-        ShowMessageBox(MessageKind::Important, QStringLiteral("The settings could not be saved: ") + saved.Error);
+    if (const FileResult saved = WriteSettings(); !saved.Ok)
+        ShowMessageBox(MessageKind::Important, SettingsProblemText(saved));
     if (notesChanged_)
         WriteNotesBack();
 }
