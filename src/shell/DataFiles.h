@@ -47,6 +47,10 @@ struct DataFileRead {
     QString Error; // names the file, for the user; empty when Ok
 };
 
+// The pictures of the data folder are bitmaps of a few hundred kB; this keeps
+// a stray huge file from being read whole into memory.
+inline constexpr qint64 PictureFileLimit = 32 * 1024 * 1024;
+
 // The whole file, when it is the file itself and holds at most `maxBytes`.
 // A FIFO is never opened (opening one blocks until a writer comes) and a link
 // never followed, even one that appears after the check.
