@@ -45,6 +45,7 @@ std::optional<QString> takeSimulateOption(QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    CreatePrivateFiles();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qern"));
     QApplication::setApplicationVersion(QStringLiteral(QERN_VERSION));

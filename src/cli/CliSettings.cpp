@@ -4,11 +4,11 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
+#include "shell/DataFiles.h"
 #include "shell/DataFolder.h"
 #include "shell/Settings.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -54,12 +54,13 @@ int RunSettings(const QStringList& args, Streams io)
         return Usage(io, QStringLiteral("unknown settings option '%1'").arg(options.first()));
     const QString path = folder + SettingsFileName;
 
+    // A dangling link is something in the file's place, not a missing file.
     Settings settings = DefaultSettings();
-    if (!QFileInfo::exists(path)) {
+    if (DataFileKind(path) == FileKind::Missing) {
         io.err << "qern-cli: no settings file at " << QDir::toNativeSeparators(path)
                << "; showing the defaults a first start would write\n";
     } else if (const FileResult read = ReadSettingsFile(path, settings); !read.Ok) {
-        io.err << "qern-cli: cannot read " << QDir::toNativeSeparators(path) << ": " << read.Error << "\n";
+        io.err << "qern-cli: " << read.Error << "\n";
         return ExitFailure;
     }
 

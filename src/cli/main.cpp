@@ -77,6 +77,7 @@ bool TakeDataDir(QStringList& args, QString& folder)
 
 int main(int argc, char* argv[])
 {
+    qern::CreatePrivateFiles();
     using namespace qern::cli;
     // Drawing needs fonts, so a graphical application; offscreen, since the
     // companion never opens a window.

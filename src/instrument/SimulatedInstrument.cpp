@@ -1,13 +1,12 @@
 #include "SimulatedInstrument.h"
 
 #include "shell/Clock.h"
+#include "shell/DataFiles.h"
 #include "shell/MeridianModel.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -457,16 +456,25 @@ double SimulatedInstrument::patientReading()
 // ---------------------------------------------------------------------------
 // The register bank survives restarts, like the instrument's own memory.
 
+// A bank is about a hundred bytes.
+constexpr qint64 BankFileLimit = 64 * 1024;
+
 void SimulatedInstrument::loadBank()
 {
     if (options_.BankFile.isEmpty())
         return;
-    QFile file(options_.BankFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const DataFileRead read = ReadDataFile(options_.BankFile, BankFileLimit);
+    if (read.Status == ReadStatus::Missing) {
         saveBank();
         return;
     }
-    const QJsonObject bank = QJsonDocument::fromJson(file.readAll()).object();
+    if (read.Status != ReadStatus::Ok) {
+        // The simulator is no reason to stop the program: it starts from a
+        // fresh bank, and a refused file is left alone (the save refuses it too).
+        qWarning("Simulated instrument: %s", qPrintable(read.Error));
+        return;
+    }
+    const QJsonObject bank = QJsonDocument::fromJson(read.Data).object();
     const QByteArray bytes = QByteArray::fromHex(bank.value(QStringLiteral("registers")).toString().toLatin1());
     if (bytes.size() == RegisterCount)
         for (int reg = 0; reg < RegisterCount; ++reg)
@@ -486,14 +494,8 @@ void SimulatedInstrument::saveBank() const
                                         .toUpper()));
     bank.insert(QStringLiteral("gainNormal"), gainNormal_);
     bank.insert(QStringLiteral("gainHigh"), gainHigh_);
-    QSaveFile file(options_.BankFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QByteArray data = QJsonDocument(bank).toJson();
-        if (file.write(data) == data.size())
-            file.commit();
-        else
-            file.cancelWriting();
-    }
+    if (const QString error = WriteDataFile(options_.BankFile, QJsonDocument(bank).toJson()); !error.isEmpty())
+        qWarning("Simulated instrument: %s", qPrintable(error));
 }
 
 } // namespace qern

@@ -1,5 +1,6 @@
 #include "PointPictures.h"
 
+#include "shell/DataFiles.h"
 #include "shell/MeridianModel.h"
 
 #include <QPainter>
@@ -14,9 +15,16 @@ QString PointPictureFile(int style, int point)
 
 QPixmap LoadPointPicture(const QString& pictureFolder, int style, int point, const QSize& size)
 {
-    QPixmap picture(pictureFolder + PointPictureFile(style, point));
-    if (!picture.isNull())
+    const QString file = PointPictureFile(style, point);
+    const DataFileRead read = ReadDataFile(pictureFolder + file, PictureFileLimit);
+    QPixmap picture;
+    if (read.Status == ReadStatus::Ok && picture.loadFromData(read.Data))
         return picture;
+    QString why = QStringLiteral("not installed");
+    if (read.Status == ReadStatus::Refused)
+        why = QStringLiteral("not shown: not an ordinary file");
+    else if (read.Status != ReadStatus::Missing)
+        why = QStringLiteral("cannot be read");
 
     QPixmap frame(size);
     frame.fill(QColor(246, 246, 240));
@@ -32,8 +40,8 @@ QPixmap LoadPointPicture(const QString& pictureFolder, int style, int point, con
     p.setFont(font);
     p.setPen(QColor(90, 90, 80));
     p.drawText(QRectF(frame.rect()).adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
-               limb + QStringLiteral("\n") + meridian.SourcePoint.simplified() + QStringLiteral("\n\n(") +
-                   PointPictureFile(style, point) + QStringLiteral(" not installed)"));
+               limb + QStringLiteral("\n") + meridian.SourcePoint.simplified() + QStringLiteral("\n\n(") + file +
+                   QStringLiteral(" ") + why + QStringLiteral(")"));
     return frame;
 }
 

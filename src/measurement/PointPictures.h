@@ -9,8 +9,9 @@ namespace qern {
 // 3 "Combined"): "PLh1.bmp", "GLh1.bmp", "CLh1.bmp" ... for point index 1.
 QString PointPictureFile(int style, int point);
 
-// Loads the picture from the picture folder. A missing or unreadable file
-// gives a neutral frame naming the point, the size of `size`.
+// Loads the picture from the picture folder. A missing or unreadable file,
+// or a link, device or FIFO in its place (never read), gives a neutral frame
+// naming the point and why, the size of `size`.
 QPixmap LoadPointPicture(const QString& pictureFolder, int style, int point, const QSize& size);
 
 } // namespace qern

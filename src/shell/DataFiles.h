@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace qern {
+
+// What is at a path, without following a link.
+enum class FileKind {
+    Missing,
+    Regular,
+    Link,
+    Folder,
+    Special, // a device, FIFO or socket
+};
+FileKind DataFileKind(const QString& path);
 
 // Every file the program reads or writes in the data folder must be the file
 // itself: a symbolic link would let a write land outside the folder, and a
@@ -17,5 +28,45 @@ bool MakePrivate(const QString& path);
 // From here on, files and folders this process creates are private, whatever
 // umask it was started with (the databases' journals among them).
 void CreatePrivateFiles();
+
+// Creates `folder` and the folders missing above it, each 0700 whatever the
+// umask. Folders that exist keep their modes. False when it cannot.
+bool CreatePrivateFolder(const QString& folder);
+
+enum class ReadStatus {
+    Ok,
+    Missing,
+    Refused,  // not the file itself: a link, folder, device, FIFO or socket
+    TooLarge, // more than the caller's limit
+    Failed,   // the system refused to open or read it
+};
+
+struct DataFileRead {
+    ReadStatus Status = ReadStatus::Ok;
+    QByteArray Data;
+    QString Error; // names the file, for the user; empty when Ok
+};
+
+// The pictures of the data folder are bitmaps of a few hundred kB; this keeps
+// a stray huge file from being read whole into memory.
+inline constexpr qint64 PictureFileLimit = 32 * 1024 * 1024;
+
+// The whole file, when it is the file itself and holds at most `maxBytes`.
+// A FIFO is never opened (opening one blocks until a writer comes) and a link
+// never followed, even one that appears after the check.
+DataFileRead ReadDataFile(const QString& path, qint64 maxBytes);
+
+// Replaces `path` with an owner-only file holding `data`. The data goes to a
+// new file beside it, reaches the disk, and is renamed over `path`: a crash or
+// a full disk leaves the previous file whole, and a link that appears at
+// `path` after the check is replaced, not written through. A link, folder,
+// device or FIFO already there is refused and left as it is. Empty on
+// success, otherwise the reason, naming the file.
+QString WriteDataFile(const QString& path, const QByteArray& data);
+
+// Renames `path` to `path + suffix`, or when that name is taken to
+// `path + suffix + ".2"`, ".3", ...: an earlier file kept aside is never
+// replaced. The new path, or empty with `error` set.
+QString SetAside(const QString& path, const QString& suffix, QString* error = nullptr);
 
 } // namespace qern

@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include "DataFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -29,11 +31,30 @@ QString FolderPath(const QString& folder)
 
 QString PictureFolder(const QString& installFolder) { return installFolder + QStringLiteral("Data/"); }
 
+namespace {
+
+// Empty unless a folder between `root` (excluded) and `folder` is a link.
+QString linkedFolderReason(const QString& root, const QString& folder)
+{
+    const QString inside = QDir(root).relativeFilePath(folder);
+    if (inside == QLatin1String("."))
+        return {};
+    QString path = root;
+    for (const QString& part : inside.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (DataFileKind(path) == FileKind::Link)
+            return UnusableFileReason(path);
+    }
+    return {};
+}
+
+} // namespace
+
 ProvisionResult ProvisionDataFolder(const QString& shareFolder, const QString& dataFolder)
 {
     ProvisionResult result;
     const QDir target(dataFolder);
-    if (!QDir().mkpath(target.absolutePath())) {
+    if (!CreatePrivateFolder(target.absolutePath())) {
         result.Error = QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(dataFolder));
         return result;
     }
@@ -47,15 +68,28 @@ ProvisionResult ProvisionDataFolder(const QString& shareFolder, const QString& d
         const QString from = it.next();
         const QString relative = source.relativeFilePath(from);
         const QString to = target.filePath(relative);
-        if (QFileInfo::exists(to))
+        // Whatever is there is the user's, a link or a folder too: the reader
+        // refuses what is not a file, the copy never replaces it.
+        if (DataFileKind(to) != FileKind::Missing)
             continue;
 
+        // A folder inside the data folder that is a link would take the copy
+        // elsewhere; the other files are still copied.
+        const QString folder = QFileInfo(to).absolutePath();
+        if (const QString reason = linkedFolderReason(target.absolutePath(), folder); !reason.isEmpty()) {
+            if (result.Error.isEmpty())
+                result.Error = QStringLiteral("The file %1 cannot be copied into the data folder %2. ")
+                                   .arg(relative, QDir::toNativeSeparators(dataFolder)) +
+                               reason;
+            continue;
+        }
+
+        // The shipped files are readable by all; the copy keeps that mode, so
+        // it is made the user's own before it takes its name.
         const QString partial = to + QStringLiteral(".part");
         QFile::remove(partial);
-        const bool copied = QDir().mkpath(QFileInfo(to).absolutePath()) && QFile::copy(from, partial) &&
-                            QFileInfo(partial).size() == QFileInfo(from).size() &&
-                            QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::WriteOwner |
-                                                               QFileDevice::ReadOwner) &&
+        const bool copied = CreatePrivateFolder(folder) && QFile::copy(from, partial) &&
+                            QFileInfo(partial).size() == QFileInfo(from).size() && MakePrivate(partial) &&
                             QFile::rename(partial, to);
         if (!copied) {
             QFile::remove(partial);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Whoever prepares the data folder needs its file rules too (CreatePrivateFiles).
+#include "DataFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +27,9 @@ struct ProvisionResult {
 // every shipped file missing from it. Files already there are never touched,
 // so the practitioner's records survive; a copy is made under a temporary name,
 // checked and renamed, so an interrupted start or a full disk never leaves a
-// half file that would later count as present.
+// half file that would later count as present. The folders it creates are
+// 0700 and the copies 0600, whatever the umask and the shipped modes; what
+// exists keeps its mode. Nothing is copied through a folder that is a link.
 ProvisionResult ProvisionDataFolder(const QString& shareFolder, const QString& dataFolder);
 
 } // namespace qern

@@ -1,15 +1,15 @@
 #include "Settings.h"
 
 #include "AppState.h"
+#include "DataFiles.h"
 #include "ProductTexts.h"
 #include "TextCipher.h"
 
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
+#include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -216,25 +216,57 @@ QStringList SettingsToLines(const Settings& settings)
     return lines;
 }
 
+namespace {
+
+// What Encipher writes for a text: an even number of hex digits, at least two,
+// that decipher to UTF-8 (a byte sequence that is not gives U+FFFD).
+bool isCipherText(const QByteArray& line)
+{
+    if (line.size() < 2 || line.size() % 2 != 0)
+        return false;
+    for (const char c : line)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    return !Decipher(QString::fromLatin1(line), SettingsKey).contains(QChar::ReplacementCharacter);
+}
+
+FileResult failed(SettingsProblem problem, const QString& error) { return {false, error, problem, {}}; }
+
+} // namespace
+
 FileResult ReadSettingsFile(const QString& path, Settings& settings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        settings = DefaultSettings();
-        return {false, file.errorString()};
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        settings = DefaultSettings();
-        return {false, file.errorString()};
+    settings = DefaultSettings();
+    const DataFileRead read = ReadDataFile(path, SettingsFileLimit);
+    switch (read.Status) {
+    case ReadStatus::Ok:
+        break;
+    case ReadStatus::Refused:
+        return failed(SettingsProblem::Refused, read.Error);
+    case ReadStatus::TooLarge:
+        return failed(SettingsProblem::Damaged,
+                      QStringLiteral("The settings file %1 is damaged: it is larger than %2 kB, and a settings file "
+                                     "is a few kB.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(SettingsFileLimit / 1024));
+    case ReadStatus::Missing:
+    case ReadStatus::Failed:
+        return failed(SettingsProblem::Unreadable, read.Error);
     }
 
     QStringList plain;
-    for (const QByteArray& raw : data.split('\n')) {
+    bool anyCipherText = false;
+    for (const QByteArray& raw : read.Data.split('\n')) {
         if (plain.size() == SettingsLineCount)
             break;
-        plain.append(Decipher(QString::fromLatin1(raw).trimmed(), SettingsKey));
+        const QByteArray line = raw.trimmed();
+        anyCipherText = anyCipherText || isCipherText(line);
+        plain.append(Decipher(QString::fromLatin1(line), SettingsKey));
     }
+    if (!read.Data.isEmpty() && !anyCipherText)
+        return failed(SettingsProblem::Damaged,
+                      QStringLiteral("The settings file %1 is damaged: none of its lines holds a setting.")
+                          .arg(QDir::toNativeSeparators(path)));
     settings = SettingsFromLines(plain);
     return {};
 }
@@ -246,21 +278,36 @@ FileResult WriteSettingsFile(const QString& path, const Settings& settings)
         data += Encipher(line, SettingsKey).toLatin1();
         data += "\r\n";
     }
-
-    // Unbuffered, so that a short write (full disk) is seen here: a buffered
-    // QSaveFile lets a partial flush pass and commits a truncated file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, file.errorString()};
-    if (file.write(data) != data.size()) {
-        const QString error = file.error() == QFileDevice::NoError ? QStringLiteral("the disk is full")
-                                                                    : file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
+    if (data.size() > SettingsFileLimit)
+        return failed(SettingsProblem::NotSaved,
+                      QStringLiteral("The settings would not fit in %1: their texts are longer than %2 kB in all. "
+                                     "Shorten the report titles, captions or links.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(SettingsFileLimit / 1024));
+    if (const QString error = WriteDataFile(path, data); !error.isEmpty())
+        return failed(SettingsProblem::NotSaved, error);
     return {};
+}
+
+QString SettingsProblemText(const FileResult& result)
+{
+    switch (result.Problem) {
+    case SettingsProblem::None:
+        return {};
+    case SettingsProblem::NotSaved:
+        return QStringLiteral("The settings could not be saved. ") + result.Error;
+    case SettingsProblem::Refused:
+        return result.Error + QStringLiteral(" The settings file is left as it is, the default settings are in "
+                                             "use, and settings cannot be saved until it is replaced by an ordinary "
+                                             "file or removed.");
+    case SettingsProblem::Unreadable:
+    case SettingsProblem::Damaged:
+        if (result.KeptAs.isEmpty())
+            return result.Error + QStringLiteral(" The default settings are in use.");
+        return result.Error + QStringLiteral(" It has been kept as %1, and the default settings are in use.")
+                                  .arg(QDir::toNativeSeparators(result.KeptAs));
+    }
+    return result.Error;
 }
 
 QString SettingsPath() { return appState().InstallFolder + SettingsFileName; }
@@ -281,10 +328,25 @@ FileResult WriteSettings()
 
 FileResult LoadOrCreateSettings()
 {
-    if (QFileInfo::exists(SettingsPath()))
-        return ReadSettings();
-    appState().Settings = DefaultSettings();
-    return WriteSettings();
+    if (DataFileKind(SettingsPath()) == FileKind::Missing) {
+        appState().Settings = DefaultSettings();
+        return WriteSettings();
+    }
+    FileResult result = ReadSettings();
+    if (result.Problem != SettingsProblem::Unreadable && result.Problem != SettingsProblem::Damaged)
+        return result;
+
+    // Kept for whoever can make sense of it; a fresh file takes its place so
+    // that the settings of this run can be saved.
+    QString error;
+    result.KeptAs = SetAside(SettingsPath(), QStringLiteral(".damaged"), &error);
+    if (result.KeptAs.isEmpty()) {
+        result.Error += QStringLiteral(" It could not be set aside: ") + error;
+        return result;
+    }
+    if (const FileResult fresh = WriteSettings(); !fresh.Ok)
+        result.Error += QStringLiteral(" A fresh settings file could not be written: ") + fresh.Error;
+    return result;
 }
 
 } // namespace qern

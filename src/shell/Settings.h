@@ -89,14 +89,42 @@ const std::vector<SettingsLine>& SettingsLines();
 Settings SettingsFromLines(const QStringList& lines);
 QStringList SettingsToLines(const Settings& settings);
 
-struct FileResult {
-    bool Ok = true;
-    QString Error; // why it failed, for the user
+// What went wrong with the settings file.
+enum class SettingsProblem {
+    None,
+    Refused,    // a link, folder, device or FIFO in its place: never read, written through or replaced
+    Unreadable, // the system would not let it be read
+    Damaged,    // not a settings file: no line of it is cipher text, or far too large
+    NotSaved,   // it could not be written
 };
 
-// The file itself. Reading a file that cannot be opened leaves `settings` at
-// the defaults. Writing replaces the file atomically: a failed write (full
-// disk, no permission) leaves the old file as it was.
+struct FileResult {
+    bool Ok = true;
+    QString Error; // why it failed, naming the file, for the user
+    SettingsProblem Problem = SettingsProblem::None;
+    QString KeptAs; // start-up: where an unreadable or damaged file was set aside
+};
+
+// The message for the user about a failed read or write: the file, the
+// reason and what the program does instead. Empty when nothing failed.
+QString SettingsProblemText(const FileResult& result);
+
+// A file the program writes is a few kB (78 short lines of hex digits). Far
+// above that, and still small enough to read at once: anything larger is not
+// a settings file. A write that would pass it is refused, so that every file
+// written reads back.
+inline constexpr qint64 SettingsFileLimit = 64 * 1024;
+
+// The file itself. A line is cipher text when, trimmed, it is an even number
+// (at least two) of hex digits that deciphers to UTF-8 text; an empty line is
+// an empty value. Single lines that are not cipher text, and missing lines,
+// take their defaults; a file that is not empty but holds no line of cipher
+// text is Damaged. A link, folder, device or FIFO is refused before it is
+// opened. Any failure leaves `settings` at the defaults.
+//
+// Writing replaces the file atomically with an owner-only one: a failed write
+// (full disk, no permission) leaves the old file as it was. A link, folder,
+// device or FIFO in its place is refused and left as it is.
 FileResult ReadSettingsFile(const QString& path, Settings& settings);
 FileResult WriteSettingsFile(const QString& path, const Settings& settings);
 
@@ -105,7 +133,10 @@ FileResult WriteSettingsFile(const QString& path, const Settings& settings);
 // compensation coefficients in force.
 FileResult ReadSettings();
 FileResult WriteSettings();
-// Start-up: read the file if it exists, otherwise write a fresh one.
+// Start-up: read the file if it exists, otherwise write a fresh one. An
+// unreadable or damaged file is set aside as "ZeDefE6c.ini.damaged" (an
+// earlier one is kept: the next is ".damaged.2", ...) and a fresh file written
+// in its place; a refused one is left alone and the defaults used.
 FileResult LoadOrCreateSettings();
 QString SettingsPath();
 

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 using namespace qern;
 
 namespace {
@@ -594,6 +598,48 @@ TEST(CliLock, ALockLeftByAKilledCommandIsTakenOver)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("Done.\n")));
     EXPECT_FALSE(QFileInfo::exists(lockFile)) << "let go when the check ends";
+}
+
+// What the program refuses, the companion refuses too, on stderr with a
+// non-zero status; it never reads through a link, nor waits on a FIFO.
+TEST(Cli, SettingsRefuseWhatIsNotTheFileItself)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath(SettingsFileName);
+    const QString target = elsewhere.filePath(QStringLiteral("settings.ini"));
+    writePlainLines(target, SettingsToLines(DefaultSettings()));
+
+    struct Case {
+        const char* Name;
+        std::function<bool()> Make;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"a link to settings", [&] { return QFile::link(target, path); }, "symbolic link"},
+        {"a dangling link", [&] { return QFile::link(elsewhere.filePath(QStringLiteral("none")), path); },
+         "symbolic link"},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "not an ordinary file"},
+        {"garbage",
+         [&] {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write("garbage\n") > 0;
+         },
+         "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Make());
+        const CliRun r = cli({"settings", "--data-dir", dir.path()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.Says))) << r.err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{SettingsFileName})
+            << "nothing set aside or written";
+        QFile::remove(path);
+    }
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "instrument/Registers.h"
 #include "shell/AppState.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace qern;
 using qern::test::InstrumentTest;
@@ -109,6 +112,39 @@ TEST_F(Simulator, RegisterBankSurvivesARestart)
     Attach(options);
     EXPECT_EQ(appState().InstrumentIdentity, identity);
     EXPECT_EQ(ReadMeasurementCounter(), 2u);
+}
+
+// The bank lives in the data folder: owner-only, and never read or written
+// through a link (the counter would land in whatever file it points to).
+TEST_F(Simulator, RegisterBankIsPrivateAndNeverGoesThroughALink)
+{
+    QTemporaryDir dir;
+    SimulationOptions options = NoPatient();
+    options.BankFile = dir.filePath(QStringLiteral("bank.json"));
+    const mode_t session = ::umask(022);
+    Attach(options);
+    IncrementMeasurementCounter();
+    ::umask(session);
+    EXPECT_EQ(QFileInfo(options.BankFile).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    link_.reset();
+    resetAppState();
+
+    // The link points to a bank with another counter: it must not be read either.
+    const QString target = dir.filePath(QStringLiteral("elsewhere.json"));
+    ASSERT_TRUE(QFile::rename(options.BankFile, target));
+    ASSERT_TRUE(QFile::link(target, options.BankFile));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Attach(options);
+    EXPECT_EQ(ReadMeasurementCounter(), 0u) << "a fresh bank, not the one linked to";
+    IncrementMeasurementCounter();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QFileInfo(options.BankFile).symLinkTarget(), target);
 }
 
 TEST_F(Simulator, GainScalesTheReadingOfDeviceCalibratingInstruments)

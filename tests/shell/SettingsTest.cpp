@@ -1,18 +1,23 @@
 #include "support/TestSupport.h"
 
 #include "shell/AppState.h"
+#include "shell/DataFiles.h"
 #include "shell/Settings.h"
 #include "shell/TextCipher.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qern;
 using qern::test::TempDataFolder;
@@ -259,6 +264,223 @@ TEST(SettingsFile, FailedWriteLeavesThePreviousFile)
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(readBytes(SettingsPath()), before);
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{SettingsFileName}) << "no temporary file left";
+}
+
+// A settings file that is a link is never read, never written through and
+// never replaced: the file it points to (as root, perhaps a system file) stays
+// byte for byte as it was, whether or not it looks like settings.
+TEST(SettingsFile, ALinkInItsPlaceIsRefusedAndItsTargetUntouched)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    Settings tempting = DefaultSettings();
+    tempting.CompensationMode = 2;
+    const QString settingsTarget = elsewhere.filePath(QStringLiteral("other.ini"));
+    ASSERT_TRUE(WriteSettingsFile(settingsTarget, tempting).Ok);
+    const QString systemTarget = elsewhere.filePath(QStringLiteral("passwd"));
+    {
+        QFile f(systemTarget);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root:x:0:0:root:/root:/bin/bash\n");
+    }
+
+    struct Case {
+        const char* Name;
+        QString Target;
+    };
+    for (const Case& c : {Case{"to settings", settingsTarget}, Case{"to a system file", systemTarget},
+                          Case{"dangling", elsewhere.filePath(QStringLiteral("nothing"))}}) {
+        SCOPED_TRACE(c.Name);
+        TempDataFolder folder;
+        const QByteArray before = readBytes(c.Target);
+        ASSERT_TRUE(QFile::link(c.Target, SettingsPath()));
+
+        Settings read;
+        read.SoundMode = 0;
+        const FileResult direct = ReadSettingsFile(SettingsPath(), read);
+        EXPECT_EQ(direct.Problem, SettingsProblem::Refused);
+        EXPECT_TRUE(read == DefaultSettings());
+
+        const FileResult start = LoadOrCreateSettings();
+        EXPECT_FALSE(start.Ok);
+        EXPECT_EQ(start.Problem, SettingsProblem::Refused);
+        EXPECT_TRUE(appState().Settings == DefaultSettings()) << "nothing read through the link";
+        const QString told = SettingsProblemText(start);
+        EXPECT_TRUE(told.contains(SettingsPath())) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("symbolic link"))) << told.toStdString();
+
+        appState().Settings.UserCaption = QStringLiteral("written through?");
+        const FileResult write = WriteSettings();
+        EXPECT_EQ(write.Problem, SettingsProblem::NotSaved);
+        EXPECT_TRUE(SettingsProblemText(write).contains(SettingsPath()));
+
+        EXPECT_EQ(readBytes(c.Target), before);
+        EXPECT_EQ(QFileInfo::exists(c.Target), !before.isEmpty()) << "a dangling link is not made a file";
+        EXPECT_EQ(QFileInfo(SettingsPath()).symLinkTarget(), c.Target) << "the link itself stays";
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{SettingsFileName})
+            << "nothing set aside, no temporary file";
+    }
+}
+
+// A FIFO or a device must neither hang the program (opening a FIFO blocks, a
+// device like /dev/zero never ends) nor be written to.
+TEST(SettingsFile, FifosDevicesAndFoldersAreRefusedWithoutWaiting)
+{
+    // Only read: a test that writes to a device could, should the refusal ever
+    // fail, replace it for the whole machine.
+    Settings s;
+    EXPECT_EQ(ReadSettingsFile(QStringLiteral("/dev/zero"), s).Problem, SettingsProblem::Refused);
+
+    struct Case {
+        const char* Name;
+        std::function<bool(const QString&)> Make;
+        FileKind Kind;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         FileKind::Special},
+        {"link to /dev/zero", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+         FileKind::Link},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, FileKind::Folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDataFolder folder;
+        ASSERT_TRUE(c.Make(SettingsPath()));
+
+        const FileResult start = LoadOrCreateSettings();
+        EXPECT_EQ(start.Problem, SettingsProblem::Refused);
+        EXPECT_TRUE(start.KeptAs.isEmpty());
+        EXPECT_TRUE(appState().Settings == DefaultSettings());
+        EXPECT_FALSE(WriteSettings().Ok);
+        EXPECT_EQ(DataFileKind(SettingsPath()), c.Kind) << "left as it was";
+    }
+}
+
+// A file of which no line is a setting is not healed line by line: it is
+// kept for whoever can make sense of it, and the program starts afresh.
+TEST(SettingsFile, AFileWithoutASettingIsKeptAsideAndAFreshOneWritten)
+{
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i)
+        binary.append(char((i * 7919) % 256));
+    QByteArray oversized;
+    const QByteArray line = Encipher(QStringLiteral("4000"), 5).toLatin1() + "\r\n";
+    while (oversized.size() <= SettingsFileLimit)
+        oversized += line;
+
+    struct Case {
+        const char* Name;
+        QByteArray Content;
+    };
+    const Case cases[] = {
+        {"random bytes", binary},
+        {"a text file", "Settings of the practice\nSensitivity = 1.5\n"},
+        {"blank lines only", "\r\n\r\n   \r\n\t\n"},
+        {"NUL bytes", QByteArray(200, '\0')},
+        {"odd-length hex", "ABC\r\nDEF12\r\n"},
+        {"hex that deciphers to no text", "FFFF\r\nFFFF\r\n"},
+        {"larger than any settings file", oversized},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDataFolder folder;
+        const QString damaged = SettingsPath() + QStringLiteral(".damaged");
+        {
+            QFile f(SettingsPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Content);
+        }
+        appState().Settings.SoundMode = 0;
+
+        const FileResult start = LoadOrCreateSettings();
+        EXPECT_FALSE(start.Ok);
+        EXPECT_EQ(start.Problem, SettingsProblem::Damaged);
+        EXPECT_EQ(start.KeptAs, damaged);
+        EXPECT_EQ(readBytes(damaged), c.Content);
+        const QString told = SettingsProblemText(start);
+        EXPECT_TRUE(told.contains(SettingsPath()) && told.contains(damaged)) << told.toStdString();
+
+        EXPECT_TRUE(appState().Settings == DefaultSettings());
+        Settings fresh;
+        ASSERT_TRUE(ReadSettingsFile(SettingsPath(), fresh).Ok);
+        EXPECT_TRUE(fresh == DefaultSettings());
+    }
+}
+
+TEST(SettingsFile, ASecondDamagedFileKeepsTheFirst)
+{
+    TempDataFolder folder;
+    const QString kept = SettingsPath() + QStringLiteral(".damaged");
+    for (const QByteArray& content :
+         {QByteArray("first garbage"), QByteArray("second garbage"), QByteArray("third garbage")}) {
+        QFile f(SettingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        LoadOrCreateSettings();
+    }
+    EXPECT_EQ(readBytes(kept), "first garbage");
+    EXPECT_EQ(readBytes(kept + QStringLiteral(".2")), "second garbage");
+    EXPECT_EQ(readBytes(kept + QStringLiteral(".3")), "third garbage");
+    Settings s;
+    EXPECT_TRUE(ReadSettingsFile(SettingsPath(), s).Ok);
+}
+
+// One line of cipher text among the garbage makes it a damaged settings file,
+// healed line by line as before: nothing is set aside.
+TEST(SettingsFile, OneSettingAmongGarbageIsHealedInPlace)
+{
+    TempDataFolder folder;
+    QFile f(SettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("garbage\r\n");
+    f.write(Encipher(QStringLiteral("3500"), 5).toLatin1() + "\r\n");
+    f.write("\x01\x02\x03\r\n");
+    f.close();
+
+    ASSERT_TRUE(LoadOrCreateSettings().Ok);
+    EXPECT_EQ(appState().Settings.ProbeFullScaleHigh, 3500);
+    EXPECT_FALSE(QFileInfo::exists(SettingsPath() + QStringLiteral(".damaged")));
+}
+
+TEST(SettingsFile, AnUnreadableFileIsKeptAside)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    TempDataFolder folder;
+    ASSERT_TRUE(LoadOrCreateSettings().Ok);
+    const QByteArray before = readBytes(SettingsPath());
+    ASSERT_TRUE(QFile::setPermissions(SettingsPath(), QFileDevice::WriteOwner));
+
+    const FileResult start = LoadOrCreateSettings();
+    EXPECT_EQ(start.Problem, SettingsProblem::Unreadable);
+    ASSERT_EQ(start.KeptAs, SettingsPath() + QStringLiteral(".damaged"));
+    QFile::setPermissions(start.KeptAs, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readBytes(start.KeptAs), before);
+    Settings s;
+    EXPECT_TRUE(ReadSettingsFile(SettingsPath(), s).Ok);
+}
+
+// The program writes nothing it could not read back.
+TEST(SettingsFile, SettingsTooLongForTheFileAreNotWritten)
+{
+    TempDataFolder folder;
+    ASSERT_TRUE(LoadOrCreateSettings().Ok);
+    const QByteArray before = readBytes(SettingsPath());
+    for (int k = 1; k <= 6; ++k)
+        appState().Settings.LinkParameter[k] = QString(6000, QLatin1Char('p'));
+    const FileResult result = WriteSettings();
+    EXPECT_EQ(result.Problem, SettingsProblem::NotSaved);
+    EXPECT_EQ(readBytes(SettingsPath()), before);
+
+    for (int k = 1; k <= 6; ++k)
+        appState().Settings.LinkParameter[k] = QString(2000, QLatin1Char('p'));
+    ASSERT_TRUE(WriteSettings().Ok);
+    Settings back;
+    ASSERT_TRUE(ReadSettingsFile(SettingsPath(), back).Ok);
+    EXPECT_EQ(back.LinkParameter[6].size(), 2000);
 }
 
 } // namespace

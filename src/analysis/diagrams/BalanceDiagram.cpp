@@ -1,10 +1,10 @@
 #include "Diagrams.h"
 #include "DiagramText.h"
 
+#include "shell/DataFiles.h"
 #include "shell/MeridianModel.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QList>
 #include <QPainter>
 
@@ -158,8 +158,11 @@ private:
     void Picture()
     {
         const QString path = input_.PictureFolder + PictureFile;
-        QImageReader reader(path, "BMP");
-        QImage image = reader.read();
+        // A link, device or FIFO in its place is never read and counts as missing.
+        const DataFileRead read = ReadDataFile(path, PictureFileLimit);
+        QImage image;
+        if (read.Status == ReadStatus::Ok)
+            image = QImage::fromData(read.Data, "BMP");
         // The picture only decorates: without it the diagram is still drawn
         // in full and the caller is told which file is missing.
         if (image.isNull()) {

@@ -10,6 +10,7 @@
 #include "analysis/AnalysisDisplay.h"
 #include "records/Records.h"
 #include "shell/AppState.h"
+#include "shell/DataFiles.h"
 #include "shell/DataFolder.h"
 #include "shell/DayCount.h"
 #include "shell/Messages.h"
@@ -226,9 +227,8 @@ void TZeany::FormClose()
     AppState& state = appState();
     state.AnalysisPage = PageControl1->currentIndex();
     state.Settings.PrintOptions = BuildPrintOptions(PrintOptionsFromControls());
-    const FileResult saved = WriteSettings();
-    if (!saved.Ok)
-        ShowMessageBox(MessageKind::Important, QStringLiteral("The settings could not be saved: ") + saved.Error);
+    if (const FileResult saved = WriteSettings(); !saved.Ok)
+        ShowMessageBox(MessageKind::Important, SettingsProblemText(saved));
     if (notesChanged_)
         WriteNotesBack();
 }
@@ -402,10 +402,13 @@ void TZeany::PictureMissing(const QString& file)
     if (pictureReported_)
         return;
     pictureReported_ = true;
-    QTimer::singleShot(0, this, [file] {
+    // A link or device in its place was not even opened: say so.
+    const QString reason = UnusableFileReason(file);
+    QTimer::singleShot(0, this, [file, reason] {
         ShowMessageBox(
             MessageKind::Caution,
-            QStringLiteral("The picture file %1 cannot be read; the diagram is drawn without it.").arg(file));
+            QStringLiteral("The picture file %1 cannot be read; the diagram is drawn without it.").arg(file) +
+                (reason.isEmpty() ? QString() : QStringLiteral(" ") + reason));
     });
 }
 

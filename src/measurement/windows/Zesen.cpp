@@ -603,7 +603,8 @@ void TZedec::closeEvent(QCloseEvent* event)
         return;
     }
     appState().CurrentMeasurement.HighPotential = RzMenuButton2->text() == QLatin1String("Hi Potential");
-    WriteSettings();
+    if (const FileResult saved = WriteSettings(); !saved.Ok)
+        ShowMessageBox(MessageKind::Important, SettingsProblemText(saved));
     QDialog::closeEvent(event);
 }
 

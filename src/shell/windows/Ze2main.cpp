@@ -19,8 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -307,13 +305,8 @@ void TZeForm::FormCreate()
         link->InstallDeviceChangeHandler();
     QCoreApplication::processEvents();
 
-    const FileResult settings = LoadOrCreateSettings();
-    if (!settings.Ok)
-        StartupProblem =
-            QStringLiteral("The settings file %1 could not be %2 (%3). The default settings are in use.")
-                .arg(QDir::toNativeSeparators(SettingsPath()),
-                     QFileInfo::exists(SettingsPath()) ? QStringLiteral("read") : QStringLiteral("created"),
-                     settings.Error);
+    // Told once, at the first activation, when the user can see it.
+    StartupProblem = SettingsProblemText(LoadOrCreateSettings());
 
     UserCaptionLabel->setText(state.Settings.UserCaption);
 }
@@ -373,7 +366,7 @@ void TZeForm::FormActivate()
     state.FirstActivation = false;
 
     if (!StartupProblem.isEmpty())
-        ShowMessageBox(MessageKind::Caution, StartupProblem);
+        ShowMessageBox(MessageKind::Important, StartupProblem);
 
     // Without an instrument link in the program there is no check to pass:
     // the window stays open, off line, so that its entries can say so.

@@ -11,7 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace qern;
 using namespace qern::diagram_test;
@@ -240,26 +243,38 @@ TEST(BalanceDiagram, BackgroundPictureIsTransparentAndOnlyOnTheScreen)
     EXPECT_TRUE(paper.Missing.isEmpty()) << "nor does it look for one";
 }
 
+// A file that is not a bitmap counts as missing, and so does a link (to a
+// good picture elsewhere) or a FIFO in its place: neither is ever read.
 TEST(BalanceDiagram, MissingPictureIsReportedAndTheRestDrawn)
 {
     using S = Screen;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.path() + QStringLiteral("/");
-    // A file that is not a bitmap counts as missing too.
-    QFile broken(folder + QStringLiteral("zebkmg.msi"));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    WritePicture(elsewhere.path() + QStringLiteral("/"), QSize(300, 260), QRect(20, 20, 30, 30));
+    const QString goodPicture = elsewhere.filePath(QStringLiteral("zebkmg.msi"));
+
     struct Case {
         const char* Name;
-        bool Broken;
+        std::function<bool(const QString& file)> Make;
     };
-    for (const Case& c : {Case{"missing", false}, Case{"not a bitmap", true}}) {
-        if (c.Broken) {
-            ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-            broken.write("not a picture");
-            broken.close();
-        }
+    const Case cases[] = {
+        {"missing", [](const QString&) { return true; }},
+        {"not a bitmap",
+         [](const QString& file) {
+             QFile broken(file);
+             return broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0;
+         }},
+        {"a link to a picture", [&](const QString& file) { return QFile::link(goodPicture, file); }},
+        {"a FIFO", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.path() + QStringLiteral("/");
+        ASSERT_TRUE(c.Make(folder + QStringLiteral("zebkmg.msi"))) << c.Name;
         const Drawn drawn = DrawScreen(Uniform(50), true, folder);
         EXPECT_EQ(drawn.Missing, QStringList{folder + QStringLiteral("zebkmg.msi")}) << c.Name;
+        EXPECT_FALSE(Extent(drawn.Image, drawn.Image.rect(), Teal)) << c.Name << ": no picture";
         EXPECT_TRUE(Extent(drawn.Image, QRect(0, 0, int(S::PW), int(S::PH)), Green)) << c.Name << ": plane marker";
         EXPECT_TRUE(Extent(drawn.Image, QRect(0, 0, 4, int(S::PH)), Orange)) << c.Name << ": frame";
         EXPECT_TRUE(Extent(drawn.Image, QRect(int(S::PW) + 110, 0, 20, int(S::PH)), ColorPoor))

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -415,6 +416,18 @@ TEST_F(AnalysisWindow, AMissingBalancePictureIsReportedOncePerWindow)
         EXPECT_EQ(messages_.asked().last().Kind, 5);
         EXPECT_TRUE(messages_.asked().last().Text.contains(QStringLiteral("zebkmg.msi")));
     }
+}
+
+TEST_F(AnalysisWindow, SettingsThatCannotBeSavedAtClosingAreReported)
+{
+    appState().CurrentMeasurement = Mixed(Day(2024, 3, 1));
+    Open();
+    ASSERT_TRUE(QDir().mkpath(SettingsPath())); // a folder where the file should be
+    Exit();
+    ASSERT_EQ(messages_.asked().size(), 1);
+    EXPECT_EQ(messages_.asked()[0].Kind, 6);
+    EXPECT_TRUE(messages_.asked()[0].Text.contains(SettingsPath())) << messages_.asked()[0].Text.toStdString();
+    EXPECT_TRUE(messages_.asked()[0].Text.contains(QStringLiteral("could not be saved")));
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <unistd.h>
+
 using namespace qern;
 using qern::test::InstrumentTest;
 using qern::test::ScriptedMessages;
@@ -370,6 +372,39 @@ TEST_F(MeasurementWindow, ClosingKeepsThePotentialAndWritesTheSettings)
     ASSERT_TRUE(ReadSettingsFile(SettingsPath(), written).Ok);
     EXPECT_DOUBLE_EQ(written.Sensitivity, 0.7);
     EXPECT_EQ(written.SoundMode, 0);
+}
+
+// Whatever keeps the file from being written, the user is told which file
+// and why, and the window still closes.
+TEST_F(MeasurementWindow, SettingsThatCannotBeSavedAtClosingAreReported)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> Break;
+        std::function<void()> Mend;
+    };
+    const QFileDevice::Permissions open = QFile::permissions(folder_.Path());
+    std::vector<Case> cases = {
+        {"a folder in the file's place", [] { ASSERT_TRUE(QDir().mkpath(SettingsPath())); },
+         [] { QDir().rmdir(SettingsPath()); }},
+    };
+    if (::geteuid() != 0) // root writes anywhere
+        cases.push_back({"a read-only data folder",
+                         [&] { QFile::setPermissions(folder_.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+                         [&] { QFile::setPermissions(folder_.Path(), open); }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptedMessages messages;
+        Open();
+        c.Break();
+        Click("QuitButton");
+        c.Mend();
+        EXPECT_FALSE(window_->isVisible());
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_EQ(messages.asked()[0].Kind, 6);
+        EXPECT_TRUE(messages.asked()[0].Text.contains(SettingsPath())) << messages.asked()[0].Text.toStdString();
+        EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("could not be saved")));
+    }
 }
 
 // The program as it starts: the instrument on line, the shipped databases.

@@ -8,16 +8,19 @@
 #include "records/Database.h"
 #include "records/windows/Zered.h"
 #include "shell/AppState.h"
+#include "shell/DataFiles.h"
 #include "shell/Settings.h"
 #include "shell/windows/Ze2main.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -427,20 +430,69 @@ TEST_F(MainWindow, QuitAsksOnlyWhenOnLine)
     }
 }
 
-TEST_F(MainWindow, UnreadableSettingsAreReportedAndDefaultsUsed)
+// Told once, as an important notice naming the file; the program goes on with
+// the defaults. A link stays a link with its target untouched; a file with no
+// setting in it is kept aside and a fresh one written.
+TEST_F(MainWindow, UnusableSettingsAreReportedOnceAndDefaultsUsed)
 {
-    ASSERT_TRUE(QDir().mkpath(SettingsPath()));
-    form_ = std::make_unique<MainWindowUnderTest>();
-    EXPECT_TRUE(appState().Settings == DefaultSettings());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not to be touched\n");
+    }
+    const QString damaged = SettingsPath() + QStringLiteral(".damaged");
 
-    ScriptedMessages messages;
-    form_->show();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_EQ(messages.asked()[0].Kind, 5);
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("ZeDefE6c.ini")));
-    EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("default settings are in use")));
-    EXPECT_TRUE(form_->isVisible());
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        QString Says;
+        FileKind Left; // what is in the settings file's place afterwards
+    };
+    const Case cases[] = {
+        {"a folder", [] { ASSERT_TRUE(QDir().mkpath(SettingsPath())); }, QStringLiteral("is a folder"),
+         FileKind::Folder},
+        {"a link", [&] { ASSERT_TRUE(QFile::link(target, SettingsPath())); }, QStringLiteral("symbolic link"),
+         FileKind::Link},
+        {"garbage",
+         [] {
+             QFile f(SettingsPath());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("\177ELF garbage\n\x01\x02");
+         },
+         damaged, FileKind::Regular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Make();
+        form_ = std::make_unique<MainWindowUnderTest>();
+        EXPECT_TRUE(appState().Settings == DefaultSettings());
+
+        ScriptedMessages messages;
+        form_->show();
+        QCoreApplication::processEvents();
+        form_->hide();
+        form_->show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_EQ(messages.asked()[0].Kind, 6);
+        const QString told = messages.asked()[0].Text;
+        EXPECT_TRUE(told.contains(SettingsPath())) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.Says)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("default settings are in use"))) << told.toStdString();
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_EQ(DataFileKind(SettingsPath()), c.Left);
+
+        form_.reset();
+        QFile::remove(SettingsPath());
+        QDir().rmdir(SettingsPath());
+    }
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not to be touched\n");
+    EXPECT_TRUE(QFileInfo::exists(damaged));
 }
 
 } // namespace
