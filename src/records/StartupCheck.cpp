@@ -25,16 +25,6 @@ using Lamp = StartupDisplay::Lamp;
 // leads nowhere, so that nothing is ever written through it.
 bool present(const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); }
 
-// A free name beside `path` for a file put aside: path + suffix, then
-// path + suffix + "-2" and so on.
-QString asideName(const QString& path, const QString& suffix)
-{
-    QString name = path + suffix;
-    for (int k = 2; present(name); ++k)
-        name = path + suffix + QStringLiteral("-%1").arg(k);
-    return name;
-}
-
 // qernE.mdb or qernZE.mdb that cannot be opened is put aside and replaced by
 // the copy that came with the program; both are only read, so nothing of the
 // user's is lost.
@@ -49,11 +39,13 @@ DbResult restoreShipped(const QString& path, const QString& shareFolder, QString
     if (!QFile::copy(shipped, partial) || !MakePrivate(partial))
         return DbResult::Failure(QStringLiteral("the copy of %1 that came with Q.E.R.N. cannot be copied").arg(name));
     keptAs->clear();
-    if (present(path))
-        *keptAs = asideName(path, QStringLiteral(".damaged"));
-    if (!keptAs->isEmpty() && !QFile::rename(path, *keptAs)) {
-        QFile::remove(partial);
-        return DbResult::Failure(QStringLiteral("%1 cannot be put aside").arg(name));
+    if (present(path)) {
+        QString error;
+        *keptAs = SetAside(path, QStringLiteral(".damaged"), &error);
+        if (keptAs->isEmpty()) {
+            QFile::remove(partial);
+            return DbResult::Failure(error);
+        }
     }
     if (!QFile::rename(partial, path)) {
         QFile::remove(partial);

@@ -488,9 +488,9 @@ TEST_F(StartupCheck, DamagedSuppliedDatabasesAreReplacedByTheShippedCopies)
     EXPECT_TRUE(DatabaseOpen(DbRole::Reference));
     EXPECT_EQ(bytes(File("qernE.mdb")), bytes(share.filePath(QStringLiteral("qernE.mdb"))));
     EXPECT_EQ(bytes(File("qernE.mdb.damaged")), "put aside at an earlier start");
-    EXPECT_EQ(bytes(File("qernE.mdb.damaged-2")), damaged);
+    EXPECT_EQ(bytes(File("qernE.mdb.damaged.2")), damaged);
     ASSERT_EQ(display_.Reports.size(), 1);
-    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qernE.mdb.damaged-2")));
+    EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qernE.mdb.damaged.2")));
 
     CloseAllDatabases();
     QFile::resize(File("qernZE.mdb"), 1000);
