@@ -17,12 +17,16 @@ set -euo pipefail
 build=${1:-build-dev}
 random_trials=${2:-50}
 window_trials=${3:-12}
-cli=$(realpath "$build/bin/qern-cli")
-generator=$(realpath "$build/bench/bench_records")
 command -v sqlite3 >/dev/null || { echo "needs the sqlite3 shell (Debian: sqlite3)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Copies, so that a rebuild during the run does not change the program tried.
+mkdir -p "$work/bin"
+cp "$build/bin/qern-cli" "$build/bench/bench_records" "$work/bin/"
+ln -s "$(realpath "$build/share")" "$work/share"
+cli=$work/bin/qern-cli
+generator=$work/bin/bench_records
 sql() { sqlite3 -batch -noheader "$1" "$2"; }
 
 echo "Generating an old database of 20000 patients and 120000 measurements..."

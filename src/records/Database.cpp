@@ -101,7 +101,8 @@ DbResult checkIntegrity(QSqlDatabase& db, Integrity check)
         return DbResult::Failure(DatabaseError(q.lastError()));
     if (!q.next())
         return DbResult::Failure(QStringLiteral("the damage check gave no answer"));
-    const QString finding = q.value(0).toString();
+    // The first finding, without the heading SQLite gives it.
+    const QString finding = q.value(0).toString().remove(QStringLiteral("*** in database main ***")).simplified();
     return finding == QLatin1String("ok") ? DbResult{} : DbResult::Failure(finding);
 }
 
@@ -129,7 +130,8 @@ DbResult checkWritable(const QString& path)
         return DbResult::Failure(
             QStringLiteral("%1 cannot be written: the file or its folder %2 is read-only. Q.E.R.N. needs to write "
                            "both; nothing was changed.")
-                .arg(name, QDir::toNativeSeparators(folder)));
+                .arg(name, QDir::toNativeSeparators(folder)),
+            DbResult::Cause::ReadOnly);
     return {};
 }
 
@@ -157,8 +159,8 @@ DbResult openChecked(const QString& connection, const QString& path, Layout layo
     if (!db.open()) {
         result = DbResult::Failure(QStringLiteral("%1: %2").arg(name, DatabaseError(db.lastError())));
     } else if (const DbResult sound = checkIntegrity(db, check); !sound.Ok) {
-        result = DbResult::Failure(
-            QStringLiteral("%1 is damaged (%2). It was left as it is.").arg(name, sound.Error));
+        result = DbResult::Failure(QStringLiteral("%1 is damaged (%2). It was left as it is.").arg(name, sound.Error),
+                                   DbResult::Cause::Damaged);
     } else if (const DbResult layoutOk = checkLayout(db, layout, allowMissingColumns); !layoutOk.Ok) {
         result = DbResult::Failure(QStringLiteral("%1: %2").arg(name, layoutOk.Error));
     }

@@ -19,9 +19,12 @@ enum class DbRole {
 QString DatabaseFileName(DbRole role);
 
 struct DbResult {
+    // Why a database could not be opened, where the user's remedy differs.
+    enum class Cause { Other, Damaged, ReadOnly };
     bool Ok = true;
     QString Error;
-    static DbResult Failure(const QString& error) { return {false, error}; }
+    Cause Why = Cause::Other;
+    static DbResult Failure(const QString& error, Cause why = Cause::Other) { return {false, error, why}; }
 };
 
 // How thoroughly a database is checked for damage when it is opened: SQLite's

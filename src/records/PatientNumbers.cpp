@@ -52,9 +52,8 @@ QString PatientRenumbering::Report(const QString& from, const QString& into) con
     QStringList lines;
     for (const Change& change : changes_)
         lines.append(QStringLiteral("%1 is now %2").arg(change.From, change.To));
-    return QStringLiteral("Some patient numbers of %1 were already in use in %2 (capital and small letters count "
-                          "as the same). So that no two patients share their records, those patients and their "
-                          "measurements were given new numbers:\r\n\r\n%3")
+    return QStringLiteral("Patients of %1 whose numbers were already in use in %2 (capital and small letters "
+                          "count as the same) got new numbers, so that no two share their records:\r\n\r\n%3")
         .arg(from, into, lines.join(QStringLiteral("\r\n")));
 }
 

@@ -58,6 +58,19 @@ QString takenOnText(double dayCount) { return ShortDate(dayCount) + QLatin1Char(
 
 } // namespace
 
+QString MainDatabaseDamagedText(const QString& finding)
+{
+    return finding + QStringLiteral("\r\n\r\nqern6.mdb holds your patients and measurements. Q.E.R.N. cannot start "
+                                    "with it. Put your latest backup of qern6.mdb in its place in the data folder, "
+                                    "or have it repaired, then start Q.E.R.N. again.");
+}
+
+QString MainDatabaseReadOnlyText(const QString& reason)
+{
+    return reason + QStringLiteral("\r\n\r\nMake qern6.mdb and its folder writable for your user, then start "
+                                   "Q.E.R.N. again.");
+}
+
 int ProgressPercent(int done, int count) { return int(std::lround(done / double(count + 1) * 100)); }
 
 bool MoveWithoutReplacing(const QString& from, const QString& to)
@@ -151,6 +164,12 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
                               .arg(name, opened.Error, QFileInfo(keptAs).fileName()));
                 opened = OpenDatabase(role, file, layout, options.Check);
             }
+        }
+        if (!opened.Ok && role == DbRole::Main && opened.Why != DbResult::Cause::Other) {
+            // Not a driver to install: the user's own records need their attention.
+            error(opened.Why == DbResult::Cause::Damaged ? MainDatabaseDamagedText(opened.Error)
+                                                         : MainDatabaseReadOnlyText(opened.Error));
+            break;
         }
         if (!opened.Ok) {
             // The reason follows the message the user knows, so the cause is not lost.

@@ -34,6 +34,11 @@ inline const QString StartupErrorText = QStringLiteral(
     "Q.E.R.N. start-up error! If you are using QERN under Windows 98 or NT 4.0, please exit and install Microsoft "
     "ADO Driver.");
 
+// What the user reads when the main database is damaged or cannot be
+// written: the finding, then what to do.
+QString MainDatabaseDamagedText(const QString& finding);
+QString MainDatabaseReadOnlyText(const QString& reason);
+
 struct StartupOptions {
     // Where the shipped qernE.mdb and qernZE.mdb are, to put a damaged one
     // right; empty: a damaged one is a start-up error.
