@@ -61,8 +61,7 @@ int check(const QString& folder, Integrity integrity, Streams io)
         io.out << "Installed " << file << "\n";
 
     PrintingDisplay display(io);
-    const StartupOutcome outcome =
-        RunStartupCheck(folder, display, {.ShareFolder = ShareFolder(), .Check = integrity});
+    const StartupOutcome outcome = RunStartupCheck(folder, display, {.ShareFolder = ShareFolder(), .Check = integrity});
     if (outcome.Transferred)
         io.out << "Transferred " << outcome.Counts.Patients << " patients, " << outcome.Counts.Measurements
                << " measurements, " << outcome.Counts.Protocols << " protocols, " << outcome.Counts.Conditions

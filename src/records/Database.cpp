@@ -111,7 +111,7 @@ DbResult checkIntegrity(QSqlDatabase& db, Integrity check)
 bool writable(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat status{};
+    struct stat status {};
     if (::access(native.constData(), W_OK) != 0 || ::stat(native.constData(), &status) != 0)
         return false;
     return ::geteuid() != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));

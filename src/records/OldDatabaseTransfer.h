@@ -36,7 +36,7 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts);
 struct TakeOverRecord {
     QString FileName;
     qint64 Size = 0;
-    QByteArray Sha256; // hex
+    QByteArray Sha256;  // hex
     double TakenOn = 0; // day count with the time of day
     TransferCounts Counts;
 };

@@ -115,10 +115,10 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
     if (freshDatabase) {
         if (const DbResult sound = CheckDatabaseFile(path("qern_60.mdb"), Layout::Main, options.Check); !sound.Ok) {
             freshDatabase = false;
-            display.Report(QStringLiteral("The new empty database qern_60.mdb cannot be used: %1 qern6.mdb stays "
-                                          "in use and qern_60.mdb was left as it is.")
-                               .arg(sound.Error.endsWith(QLatin1Char('.')) ? sound.Error
-                                                                           : sound.Error + QLatin1Char('.')));
+            display.Report(
+                QStringLiteral("The new empty database qern_60.mdb cannot be used: %1 qern6.mdb stays "
+                               "in use and qern_60.mdb was left as it is.")
+                    .arg(sound.Error.endsWith(QLatin1Char('.')) ? sound.Error : sound.Error + QLatin1Char('.')));
         }
     }
     if (freshDatabase) {
@@ -193,8 +193,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
                                .arg(why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why));
         };
         QString hashError;
-        const QByteArray hash =
-            UnusableFileReason(oldFile).isEmpty() ? FileSha256(oldFile, &hashError) : QByteArray();
+        const QByteArray hash = UnusableFileReason(oldFile).isEmpty() ? FileSha256(oldFile, &hashError) : QByteArray();
         if (hash.isEmpty()) {
             leftAsItIs(hashError.isEmpty() ? UnusableFileReason(oldFile) : hashError);
             return outcome;

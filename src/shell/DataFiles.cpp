@@ -143,8 +143,8 @@ bool MakePrivate(const QString& path)
     const QFileInfo info(path);
     if (info.isSymLink())
         return false;
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
     if (info.isDir())
         return QFile::setPermissions(path, owner | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return QFile::setPermissions(path, owner);

@@ -393,8 +393,8 @@ TEST_F(StartupCheck, DamagedOrReadOnlyMainDatabaseIsReportedAndLeftAsItIs)
         const char* Said;
     };
     const Case cases[] = {
-        {"a page of garbage", [](const QString&, const QString& main) { writeBytes(main, QByteArray(4096, '\xff'), 40 * 4096); },
-         "damaged"},
+        {"a page of garbage",
+         [](const QString&, const QString& main) { writeBytes(main, QByteArray(4096, '\xff'), 40 * 4096); }, "damaged"},
         {"a torn copy", [](const QString&, const QString& main) { QFile::resize(main, QFileInfo(main).size() / 3); },
          "damaged"},
         {"a read-only file",
@@ -534,7 +534,7 @@ TEST_F(StartupCheck, DatabasesItCreatesArePrivate)
     const StartupOutcome outcome = Run();
     ::umask(previous);
     ASSERT_TRUE(outcome.Ok);
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(File("qern6.mdb")).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u) << "readable by nobody else";
 }
