@@ -23,6 +23,9 @@ struct AnalysisReportInput {
     QList<qint64> UserProtocolKeys; // their ZePro MKEY, same order
     int SelectedUserProtocol = -1;  // -1: none
     QString Notes;
+    // HighGroup as computed, before the display rule turned a 0 into 1.0:
+    // the printed summary shows it after "Hi".
+    double ComputedHighGroup = 0;
 };
 
 } // namespace qern
