@@ -57,7 +57,8 @@ void ReportPrinter::Text(double x, double y, const QString& text, const QColor& 
     painter_.setFont(font_);
     painter_.drawText(QPointF(x, y + QFontMetricsF(font_, &device_).ascent()), text);
     if (trace_)
-        trace_->Texts.append({page_, x, y, text, printed, font_.family(), font_.pointSizeF(), font_.bold()});
+        trace_->Texts.append(
+            {page_, x, y, text, printed, font_.family(), font_.pointSizeF(), font_.bold(), TextWidth(text)});
 }
 
 void ReportPrinter::TextEndingAt(double right, double y, const QString& text, const QColor& colour)

@@ -27,6 +27,7 @@ struct TracedText {
     QString Family;
     double Points = 0;
     bool Bold = false;
+    double Width = 0; // the text's advance in that font
 };
 
 // Where each block began and ended: its page and print line.

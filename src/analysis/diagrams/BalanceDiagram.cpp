@@ -347,7 +347,7 @@ private:
         const QPen outline = style_.Pen(Black, Width(1));
         // In monochrome the silver half is cross hatched, the white one left unfilled.
         FilledRect(M, top, PW / 2, bottom, outline,
-                   style_.Monochrome() ? QBrush(style_.Colour(Silver), Qt::DiagCrossPattern) : style_.Fill(Silver));
+                   style_.Monochrome() ? style_.Hatch(Silver, Qt::DiagCrossPattern) : style_.Fill(Silver));
         FilledRect(PW / 2, top, PW - M, bottom, outline,
                    style_.Monochrome() ? QBrush(Qt::NoBrush) : style_.Fill(White));
         p_.setPen(style_.Pen(Black, Width(3)));

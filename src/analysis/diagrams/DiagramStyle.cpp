@@ -58,12 +58,25 @@ QBrush DiagramStyle::StateBrush(const QColor& stateColour) const
     const Qt::BrushStyle hatch = stateColour == normal      ? Qt::DiagCrossPattern
                                  : stateColour == tolerable ? Qt::BDiagPattern
                                                             : Qt::FDiagPattern;
-    QBrush brush(Colour(stateColour), hatch);
-    // A hatch cell is 8 device pixels: at printer resolution that is a grey
-    // blur. Scaled, the lines stay about a millimetre apart on paper.
-    if (paper_ && dpi_ > 200)
-        brush.setTransform(QTransform::fromScale(dpi_ / 200.0, dpi_ / 200.0));
-    return brush;
+    return Hatch(stateColour, hatch);
+}
+
+QBrush DiagramStyle::Hatch(const QColor& colour, Qt::BrushStyle pattern) const
+{
+    QBrush brush(Colour(colour), pattern);
+    if (!paper_ || dpi_ <= 200)
+        return brush;
+    // A hatch cell is 8 device pixels: at printer resolution a grey blur, and
+    // the PDF engine ignores a brush's transform. So paper gets the hatch
+    // drawn larger into a tile, its lines about a millimetre apart.
+    const int scale = int(std::lround(dpi_ / 200.0));
+    QImage tile(8 * scale, 8 * scale, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    brush.setTransform(QTransform::fromScale(scale, scale));
+    QPainter painter(&tile);
+    painter.fillRect(tile.rect(), brush);
+    painter.end();
+    return QBrush(tile);
 }
 
 QBrush DiagramStyle::Fill(const QColor& colour) const { return QBrush(Colour(colour)); }

@@ -40,6 +40,9 @@ public:
     // The fill of a state colour (ColorNormal, ColorTolerable, ColorPoor): solid,
     // or in monochrome diagonal cross, backward and forward diagonal hatches.
     QBrush StateBrush(const QColor& stateColour) const;
+    // A hatch `pattern` in `colour` through the colour rule, its lines about
+    // a millimetre apart on paper (a white tile there).
+    QBrush Hatch(const QColor& colour, Qt::BrushStyle pattern) const;
     // A solid fill through the colour rule.
     QBrush Fill(const QColor& colour) const;
     // Hatches print on white: call before filling with StateBrush.

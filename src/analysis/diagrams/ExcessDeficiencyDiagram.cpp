@@ -279,7 +279,7 @@ private:
     void Centred(int s, double y, const QString& text)
     {
         const QFont font = p_.font();
-        const double room = P / 12 - Off(2, 0.5);
+        const double room = P / 12 - Off(2, 1.5);
         const int width = PixelTextWidth(p_, text);
         if (width > room && font.pointSizeF() > 0) {
             QFont fitted = font;

@@ -49,7 +49,7 @@ QBrush GroupBrush(const DiagramStyle& style, const QColor& colour)
     const Qt::BrushStyle hatch = colour == ColorHighest  ? Qt::DiagCrossPattern
                                  : colour == ColorLowest ? Qt::BDiagPattern
                                                          : Qt::FDiagPattern;
-    return QBrush(style.Colour(colour), hatch);
+    return style.Hatch(colour, hatch);
 }
 
 } // namespace

@@ -53,9 +53,37 @@ TEST(DiagramStyle, PrintColourRuleAndHatches)
     EXPECT_EQ(mono.Colour(QColor(255, 70, 70)), QColor(112, 112, 112)) << "capped at 112";
     EXPECT_EQ(mono.Colour(QColor(0, 0, 128)), QColor(42, 42, 42));
     EXPECT_EQ(colour.StateBrush(ColorNormal).style(), Qt::SolidPattern);
-    EXPECT_EQ(mono.StateBrush(ColorNormal).style(), Qt::DiagCrossPattern);
-    EXPECT_EQ(mono.StateBrush(ColorTolerable).style(), Qt::BDiagPattern);
-    EXPECT_EQ(mono.StateBrush(ColorPoor).style(), Qt::FDiagPattern);
+    // Paper hatches are tiles a millimetre wide, since printer engines drop
+    // a brush's transform; each stays its kind of diagonal, in grey on white.
+    const auto repeats = [](const QImage& tile, int dx, int dy) {
+        const int n = tile.width();
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                if (tile.pixel(x, y) != tile.pixel((x + dx + n) % n, (y + dy + n) % n))
+                    return false;
+        return true;
+    };
+    struct Case {
+        QColor State;
+        bool Rising;
+        bool Falling;
+    };
+    // The cross hatch repeats along neither diagonal: each family of lines breaks the other's.
+    QList<QImage> tiles;
+    for (const Case& c :
+         {Case{ColorNormal, false, false}, Case{ColorTolerable, true, false}, Case{ColorPoor, false, true}}) {
+        const QBrush brush = mono.StateBrush(c.State);
+        ASSERT_EQ(brush.style(), Qt::TexturePattern);
+        const QImage tile = brush.textureImage();
+        EXPECT_EQ(tile.width(), 24);
+        EXPECT_EQ(repeats(tile, 1, -1), c.Rising) << c.State.name().toStdString();
+        EXPECT_EQ(repeats(tile, 1, 1), c.Falling) << c.State.name().toStdString();
+        EXPECT_TRUE(tile.pixelColor(0, 0) == Qt::white || tile.pixelColor(0, 0) == mono.Colour(c.State));
+        tiles.append(tile);
+    }
+    EXPECT_NE(tiles[0], tiles[1]);
+    EXPECT_NE(tiles[0], tiles[2]);
+    EXPECT_EQ(DiagramStyle::Paper(150, true, 30, QFont()).StateBrush(ColorPoor).style(), Qt::FDiagPattern);
     EXPECT_EQ(mono.Mm(25.4), 600);
     EXPECT_EQ(mono.Offset(5, 2), std::round(2 * 600 / 25.4));
     EXPECT_EQ(screen.Offset(5, 2), 5);
