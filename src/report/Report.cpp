@@ -70,6 +70,7 @@ void printPatient(ReportPrinter& p, const AnalysisReportInput& input)
         p.Text(x, p.Line(), label);
         p.Text(x + p.TextWidth(QStringLiteral("Gender: ")), p.Line(),
                patient.Male ? QStringLiteral("Male") : QStringLiteral("Female"),
+               // A bright green: in monochrome it prints in the grey of the red "Female".
                patient.Male ? QColor(Qt::green) : QColor(Qt::red));
     };
     p.BeginBlock(QStringLiteral("Patient Data"));

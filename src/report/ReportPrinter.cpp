@@ -1,5 +1,6 @@
 #include "ReportPrinter.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -8,6 +9,16 @@
 #include <cmath>
 
 namespace qern {
+
+QString ReportFontFamily(const QString& wanted)
+{
+    if (QFontDatabase::hasFamily(wanted) || wanted != QLatin1String("Tahoma"))
+        return wanted;
+    for (const char* near : {"Liberation Sans", "Arial", "DejaVu Sans"})
+        if (QFontDatabase::hasFamily(QLatin1String(near)))
+            return QLatin1String(near);
+    return wanted;
+}
 
 ReportPrinter::ReportPrinter(QPainter& painter, QPagedPaintDevice& device, const PrintOptionSet& options,
                              const ReportControl& control, ReportTrace* trace)
@@ -35,7 +46,7 @@ double ReportPrinter::Mm(double mm) const { return std::round(mm * dpi_ / 25.4);
 
 void ReportPrinter::SetFont(double larger, bool bold, const QString& family)
 {
-    font_ = QFont(family);
+    font_ = QFont(ReportFontFamily(family));
     font_.setPointSizeF(baseSize_ + larger);
     font_.setBold(bold);
     painter_.setFont(font_);

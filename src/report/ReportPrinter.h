@@ -15,6 +15,12 @@ class QPainter;
 
 namespace qern {
 
+// The family a report font prints in: the one named when the system has it;
+// otherwise for the window font "Tahoma" a face of about its width (the
+// layout places texts at fixed millimetres, and a wider face runs past the
+// page's right edge).
+QString ReportFontFamily(const QString& wanted = QStringLiteral("Tahoma"));
+
 // One text of the report as it was put on the page: where (printer pixels,
 // the top-left corner of the text), in what colour (after the colour rule)
 // and font. Tests and headless checks read a report back from these.

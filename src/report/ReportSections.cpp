@@ -144,7 +144,7 @@ void PrintNotes(ReportPrinter& p, const AnalysisReportInput& input)
     startSection(p, QStringLiteral("Symptoms and  Notes"), QStringLiteral("Symptom description and notes"));
     // Wrapped as the notes box shows them, and never wider than the print
     // font makes them.
-    QFont notesFont(QStringLiteral("Tahoma"));
+    QFont notesFont(ReportFontFamily());
     notesFont.setPixelSize(int(std::lround(NotesFontPixels / ScreenDpi * p.Dpi())));
     notesFont.setBold(true);
     WrapBuffer notes(printedWidth(p, NotesWidth), {notesFont, p.Font()}, p.Painter().device());

@@ -40,7 +40,7 @@ TEST_F(ReportDiagrams, TitleCentredOneLineDownAndTheNextBlockBelowTheFrame)
         EXPECT_EQ(title->X, std::floor(trace.PrintWidth / 2) - std::floor(title->Width / 2));
         EXPECT_EQ(title->Colour, QColor(Qt::blue));
         EXPECT_EQ(title->Points, 10);
-        EXPECT_EQ(title->Family, QStringLiteral("Tahoma"));
+        EXPECT_EQ(title->Family, ReportFontFamily());
         EXPECT_EQ(block->Bottom, block->Top + 4 * h + Mm(90)) << info.Name.toStdString();
     }
 }

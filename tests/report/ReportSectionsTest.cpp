@@ -270,7 +270,7 @@ TEST_F(ReportSections, LongTextsWrapWithinTheirWidths)
     sink.open(QIODevice::WriteOnly);
     QPdfWriter device(&sink);
     device.setResolution(Dpi);
-    QFont notesFont(QStringLiteral("Tahoma"));
+    QFont notesFont(ReportFontFamily());
     notesFont.setPixelSize(std::lround(11.0 * Dpi / 96));
     notesFont.setBold(true);
 
@@ -318,7 +318,7 @@ TEST_F(ReportSections, WrapBufferParagraphs)
     sink.open(QIODevice::WriteOnly);
     QPdfWriter device(&sink);
     device.setResolution(Dpi);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(ReportFontFamily());
     font.setPointSize(10);
     WrapBuffer buffer(QFontMetricsF(font, &device).horizontalAdvance(QStringLiteral("aaa bbb")), {font}, &device);
     buffer.Add(QStringLiteral("aaa bbb ccc"));

@@ -173,7 +173,7 @@ TEST_F(ReportTables, SummaryLinesOfAMalePatient)
         ASSERT_NE(label, nullptr) << labels[i];
         EXPECT_NEAR(label->X + label->Width, Mm(50), 0.01) << labels[i];
         EXPECT_EQ(label->Y, eciLabel->Y + (i == 0 ? 0 : (2 * i - 1) * h)) << labels[i];
-        EXPECT_EQ(label->Family, QStringLiteral("Tahoma"));
+        EXPECT_EQ(label->Family, ReportFontFamily());
         EXPECT_FALSE(label->Bold);
         if (i > 0) {
             const TracedText* statement = Find(trace, statements[i - 1]);
