@@ -5,7 +5,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
   libhidapi-dev libudev-dev libbenchmark-dev)
 RUN_PACKAGES=(qt6-wayland xdg-utils fonts-dejavu-core fonts-liberation fonts-wqy-microhei)
-TEST_PACKAGES=(googletest libgtest-dev libgmock-dev
+TEST_PACKAGES=(googletest libgtest-dev libgmock-dev poppler-utils
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei)
 
 install_packages() {

@@ -31,6 +31,8 @@ void printUsage(QTextStream& to)
           "< measurement.json\n"
           "         KIND: balance bars slopes yinyang qiblood eci nervous ryodoraku elements\n"
           "       qern-cli reference show ROW [--data-dir DIR]\n"
+          "       qern-cli report --measurement MKEY --out FILE.pdf [--data-dir DIR] [--options 42-CHARACTERS] "
+          "[--notes-from-memo]\n"
           "       qern-cli --help\n";
     to.flush();
 }
@@ -81,7 +83,7 @@ int main(int argc, char* argv[])
     using namespace qern::cli;
     // Drawing needs fonts, so a graphical application; offscreen, since the
     // companion never opens a window.
-    const bool draws = argc > 1 && qstrcmp(argv[1], "diagram") == 0;
+    const bool draws = argc > 1 && (qstrcmp(argv[1], "diagram") == 0 || qstrcmp(argv[1], "report") == 0);
     if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (draws && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
@@ -126,6 +128,8 @@ int main(int argc, char* argv[])
         status = RunDiagram(args, io);
     } else if (command == QLatin1String("reference")) {
         status = RunReference(args, io);
+    } else if (command == QLatin1String("report")) {
+        status = RunReport(args, io);
     } else {
         status = Usage(io, QStringLiteral("unknown command '%1'").arg(command));
     }

@@ -119,8 +119,10 @@ QString HistoryNumber(int position, bool complete)
 StoredMeasurement ReadMeasurement(qint64 key)
 {
     StoredMeasurement result;
-    if (const std::optional<QSqlRecord> row = RowByKey(mainDb(), QStringLiteral("ZeData"), key, &result.Error))
+    if (const std::optional<QSqlRecord> row = RowByKey(mainDb(), QStringLiteral("ZeData"), key, &result.Error)) {
         result.Found = MeasurementFromRecord(*row);
+        result.PatientNumber = row->value(QStringLiteral("CustNo")).toString().trimmed();
+    }
     return result;
 }
 

@@ -46,6 +46,7 @@ QString HistoryNumber(int position, bool complete);
 // The measurement of row `key`; none when there is no such row.
 struct StoredMeasurement {
     std::optional<Measurement> Found;
+    QString PatientNumber; // CustNo of the row
     QString Error;
 };
 StoredMeasurement ReadMeasurement(qint64 key);

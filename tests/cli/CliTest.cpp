@@ -3,7 +3,9 @@
 #include "shell/Settings.h"
 #include "shell/TextCipher.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -640,6 +643,106 @@ TEST(Cli, SettingsRefuseWhatIsNotTheFileItself)
             << "nothing set aside or written";
         QFile::remove(path);
     }
+}
+
+// The report of a stored measurement, read back from the PDF; the data folder
+// is only read.
+TEST(CliReport, WritesTheReportOfAStoredMeasurementAndLeavesTheFolderAlone)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(cli({"db", "check", "--data-dir", folder.path()}).status, 0);
+    const QString main = QDir(folder.path()).filePath(QStringLiteral("qern6.mdb"));
+    qint64 complete = 0;
+    qint64 unfinished = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(main);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO ZeCust (CustNo, Name, Sex, DBirth, Addr, Tel) VALUES "
+                                          "('R-12', 'Rita Report', 0, 25000, '9 Elm Road', '555 0123')")));
+        const auto store = [&](int missingPoint) {
+            QStringList columns{QStringLiteral("CustNo"), QStringLiteral("ZeDate"), QStringLiteral("Memo1")};
+            QStringList values{QStringLiteral("'R-12'"), QStringLiteral("45000.5"), QStringLiteral("'memo line'")};
+            for (int k = 1; k <= 24; ++k) {
+                columns.append(QStringLiteral("Ze%1").arg(k));
+                values.append(QString::number(k == missingPoint ? 0 : 30 + 2 * k));
+            }
+            EXPECT_TRUE(q.exec(
+                QStringLiteral("INSERT INTO ZeData (%1) VALUES (%2)").arg(columns.join(u','), values.join(u','))));
+            return q.lastInsertId().toLongLong();
+        };
+        complete = store(0);
+        unfinished = store(5);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    const auto snapshot = [&] {
+        QStringList entries;
+        for (const QFileInfo& f : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            entries.append(f.fileName() + QLatin1Char(' ') + QString::number(f.size()) + QLatin1Char(' ') +
+                           f.lastModified().toString(Qt::ISODateWithMs));
+        return entries;
+    };
+    const QStringList before = snapshot();
+
+    QTemporaryDir outDir;
+    const QString out = outDir.filePath(QStringLiteral("report.pdf"));
+    const QStringList base{"report", "--data-dir", folder.path(), "--out", out, "--notes-from-memo"};
+    const CliRun r = cli(base + QStringList{"--measurement", QString::number(complete)});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) reads the report back";
+    ASSERT_EQ(text.exitCode(), 0);
+    // One blank stands for any run of them: the layout places the words.
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    // The default options: header, detailed patient block.
+    QList<qsizetype> at;
+    for (const char* expected : {"Printed.", "Q.E.R.N. Analysis Data Report", "Measurement Date:", "No: R-12",
+                                 "Name: Rita Report", "Female", "Address: 9 Elm Road", "Tel No: 555 0123"}) {
+        at.append(printed.indexOf(QLatin1String(expected)));
+        EXPECT_GE(at.last(), 0) << expected << "\n" << printed.toStdString();
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
+    EXPECT_EQ(snapshot(), before) << "the data folder is not changed";
+
+    // Options given on the command line replace the saved ones: here no patient block.
+    const QString none = QStringLiteral("000000000000000000000000000000100000201000");
+    ASSERT_EQ(cli(base + QStringList{"--measurement", QString::number(complete), "--options", none}).status, 0);
+    text.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString headerOnly = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(headerOnly.contains(QStringLiteral("Measurement Date:"))) << headerOnly.toStdString();
+    EXPECT_FALSE(headerOnly.contains(QStringLiteral("R-12"))) << headerOnly.toStdString();
+
+    struct Case {
+        const char* Name;
+        QStringList Args;
+        int Status;
+        const char* Says;
+    };
+    QTemporaryDir empty;
+    const Case cases[] = {
+        {"no such measurement", base + QStringList{"--measurement", "99999"}, 2, "there is no measurement 99999"},
+        {"unfinished", base + QStringList{"--measurement", QString::number(unfinished)}, 2, "unfinished"},
+        {"unwritable file",
+         QStringList{"report", "--data-dir", folder.path(), "--measurement", QString::number(complete), "--out",
+                     outDir.filePath(QStringLiteral("no/such/folder/r.pdf"))},
+         2, "cannot write"},
+        {"options of the wrong length", base + QStringList{"--measurement", "1", "--options", "0101"}, 2, "42"},
+        {"no databases", QStringList{"report", "--data-dir", empty.path(), "--measurement", "1", "--out", out}, 1,
+         "qern6.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const CliRun failed = cli(c.Args);
+        EXPECT_EQ(failed.status, c.Status);
+        EXPECT_TRUE(failed.err.startsWith(QStringLiteral("qern-cli"))) << failed.err.toStdString();
+        EXPECT_TRUE(failed.err.contains(QLatin1String(c.Says))) << failed.err.toStdString();
+        EXPECT_TRUE(failed.out.isEmpty());
+    }
+    EXPECT_EQ(snapshot(), before) << "the data folder is not changed";
 }
 
 } // namespace

@@ -162,10 +162,16 @@ TPrintPage::TPrintPage(QWidget* parent) : QWidget(parent)
                                 QStringLiteral("Set up printer parameters"));
     PrintButton =
         Button(QStringLiteral("PrintButton"), QStringLiteral("Print"), this, QStringLiteral("Start printing"));
-    for (QPushButton* b : {PrinterSetupButton, PrintButton})
+    PrintPreviewButton = Button(QStringLiteral("PrintPreviewButton"), QStringLiteral("Print Preview"), this,
+                                QStringLiteral("Show the report as it will print"));
+    SavePdfButton = Button(QStringLiteral("SavePdfButton"), QStringLiteral("Save as PDF..."), this,
+                           QStringLiteral("Keep the report as a PDF file"));
+    for (QPushButton* b : {PrinterSetupButton, PrintButton, PrintPreviewButton, SavePdfButton})
         b->setMinimumHeight(32);
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TPrintPage::PrinterSetupClicked);
     connect(PrintButton, &QPushButton::clicked, this, &TPrintPage::PrintClicked);
+    connect(PrintPreviewButton, &QPushButton::clicked, this, &TPrintPage::PreviewClicked);
+    connect(SavePdfButton, &QPushButton::clicked, this, &TPrintPage::SavePdfClicked);
 
     auto* side = new QVBoxLayout;
     side->addWidget(
@@ -176,7 +182,11 @@ TPrintPage::TPrintPage(QWidget* parent) : QWidget(parent)
     side->addWidget(feed);
     side->addStretch();
     side->addWidget(PrinterSetupButton);
-    side->addWidget(PrintButton);
+    auto* printRow = new QHBoxLayout;
+    printRow->addWidget(PrintButton);
+    printRow->addWidget(PrintPreviewButton);
+    side->addLayout(printRow);
+    side->addWidget(SavePdfButton);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -25,6 +25,8 @@ public:
 Q_SIGNALS:
     void PrintClicked();
     void PrinterSetupClicked();
+    void PreviewClicked();
+    void SavePdfClicked();
 
 private:
     void UpdateDependencies();
@@ -73,6 +75,8 @@ private:
     QComboBox* MarginUnitList;
     QPushButton* PrinterSetupButton;
     QPushButton* PrintButton;
+    QPushButton* PrintPreviewButton;
+    QPushButton* SavePdfButton;
 };
 
 } // namespace qern

@@ -9,6 +9,8 @@
 #include "PrintPage.h"
 #include "analysis/AnalysisDisplay.h"
 #include "records/Records.h"
+#include "report/StoredReportSources.h"
+#include "report/windows/ReportPrinting.h"
 #include "shell/AppState.h"
 #include "shell/DataFiles.h"
 #include "shell/DataFolder.h"
@@ -131,7 +133,9 @@ void TZeany::ConnectPages()
     connect(notesPage_, &TNotesPage::Edited, this, [this] { notesChanged_ = true; });
 
     connect(printPage_, &TPrintPage::PrintClicked, this, [this] { PrintReport(ReportInput()); });
-    connect(printPage_, &TPrintPage::PrinterSetupClicked, this, [this] { SetUpPrinter(); });
+    connect(printPage_, &TPrintPage::PrinterSetupClicked, this, &TZeany::SetUpPrinter);
+    connect(printPage_, &TPrintPage::PreviewClicked, this, &TZeany::PreviewReport);
+    connect(printPage_, &TPrintPage::SavePdfClicked, this, &TZeany::SaveAsPdf);
 }
 
 // ---------------------------------------------------------------------------
@@ -260,6 +264,7 @@ void TZeany::LoadHistory()
 void TZeany::RunAnalysis()
 {
     AnalyseMeasurement(analysed_, result_);
+    computedHighGroup_ = result_.HighGroup;
     // Every page and the report show the result as displayed, not as computed.
     result_ = DisplayedResult(result_);
     const AppState& state = appState();
@@ -429,6 +434,7 @@ AnalysisReportInput TZeany::ReportInput() const
                               {},
                               applicationsPage_->CurrentRow(),
                               notesPage_->Text()};
+    input.ComputedHighGroup = computedHighGroup_;
     for (const ProtocolRecord& p : userMatched_) {
         input.UserProtocolNames.append(p.Name);
         input.UserProtocolKeys.append(p.Key);
@@ -436,7 +442,18 @@ AnalysisReportInput TZeany::ReportInput() const
     return input;
 }
 
-void TZeany::PrintReport(const AnalysisReportInput&) {}
-void TZeany::SetUpPrinter() {}
+void TZeany::PrintReport(const AnalysisReportInput& input)
+{
+    PrintReportOn(PrinterInUse(), this, input, StoredReportSources(appState().InstallFolder));
+}
+
+void TZeany::SetUpPrinter() { SetUpReportPrinter(this); }
+
+void TZeany::PreviewReport()
+{
+    qern::PreviewReport(this, ReportInput(), StoredReportSources(appState().InstallFolder));
+}
+
+void TZeany::SaveAsPdf() { SaveReportAsPdf(this, ReportInput(), StoredReportSources(appState().InstallFolder)); }
 
 } // namespace qern

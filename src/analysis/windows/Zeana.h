@@ -54,10 +54,12 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
-    // The report and the printer dialog are not built yet; until then
-    // "Print" and "Printer Setup" do nothing.
+    // "Print": at once, on the printer in use. Virtual so that a test can
+    // see what the report is handed.
     virtual void PrintReport(const AnalysisReportInput& input);
-    virtual void SetUpPrinter();
+    void SetUpPrinter();
+    void PreviewReport();
+    void SaveAsPdf();
 
     void showEvent(QShowEvent* event) override;
 
@@ -101,6 +103,8 @@ private:
 
     AnalysedMeasurement analysed_;
     AnalysisResult result_;
+    // HighGroup before the display rule: the printed summary shows it.
+    double computedHighGroup_ = 0;
     FindingLists findings_;
     FindingList protocolTab_;
     QList<ProtocolRecord> userProtocols_;

@@ -1,0 +1,130 @@
+#include "ReportPrinting.h"
+
+#include "ZeAbort.h"
+#include "report/ReportPdf.h"
+#include "shell/Messages.h"
+#include "shell/windows/Modal.h"
+#include "shell/windows/SaveFileDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace qern {
+
+namespace {
+
+const QString NoPrinterText =
+    QStringLiteral("No printer is set up on this computer, so the report cannot be printed. Choose a printer in "
+                   "\"Printer Setup\", or keep the report as a file with \"Save as PDF...\".");
+const QString PrinterErrorText =
+    QStringLiteral("The report could not be printed: the printer reported an error. Check the printer and try "
+                   "again, or keep the report as a file with \"Save as PDF...\".");
+
+std::unique_ptr<QPrinter>& printerSlot()
+{
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+
+} // namespace
+
+QPrinter& PrinterInUse()
+{
+    std::unique_ptr<QPrinter>& printer = printerSlot();
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Gone before the application: a printer outliving it has no plugin left.
+        qAddPostRoutine([] { printerSlot().reset(); });
+    }
+    return *printer;
+}
+
+void ForgetPrinterChoice() { printerSlot().reset(); }
+
+bool PrinterReady(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return printer.isValid() &&
+           (!QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinterName().isEmpty());
+}
+
+PrintJobOutcome PrintReportOn(QPrinter& printer, QWidget* parent, const AnalysisReportInput& input,
+                              const ReportSources& sources)
+{
+    PrintJobOutcome outcome;
+    if (!PrinterReady(printer)) {
+        ShowMessageBox(MessageKind::Important, NoPrinterText);
+        return outcome;
+    }
+    printer.setDocName(ReportJobTitle(input.PatientShown.Number));
+    TZeAbort abort(
+        [&] {
+            outcome.Cancelled = true;
+            printer.abort();
+        },
+        parent);
+    abort.show();
+    QCoreApplication::processEvents();
+    const ReportControl control{[] { QCoreApplication::processEvents(); }, [&] { return outcome.Cancelled; }};
+    PrintAnalysisReport(printer, input, sources, control, &outcome.Trace);
+    printer.setDocName(QString());
+    abort.hide();
+    outcome.Printed = outcome.Trace.Ended && printer.printerState() != QPrinter::Error;
+    if (!outcome.Cancelled && !outcome.Printed)
+        ShowMessageBox(MessageKind::Important, PrinterErrorText);
+    return outcome;
+}
+
+void SetUpReportPrinter(QWidget* parent)
+{
+    QPrintDialog dialog(&PrinterInUse(), parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    // The report is always printed whole.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    RunModal(dialog);
+}
+
+void PreviewReport(QWidget* parent, const AnalysisReportInput& input, const ReportSources& sources)
+{
+    QPrinter& printer = PrinterInUse();
+    printer.setDocName(ReportJobTitle(input.PatientShown.Number));
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("ReportPreview"));
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    dialog.resize(900, 760);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter* target) { PrintAnalysisReport(*target, input, sources); });
+    RunModal(dialog);
+    printer.setDocName(QString());
+}
+
+QString SaveReportAsPdf(QWidget* parent, const AnalysisReportInput& input, const ReportSources& sources)
+{
+    const QString suggested = QDir::home().filePath(ReportJobTitle(input.PatientShown.Number) + QStringLiteral(".pdf"));
+    QString path = ChooseSaveFile(parent, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    const QByteArray pdf = ReportPdf(input, sources);
+    QSaveFile file(path);
+    if (pdf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        ShowMessageBox(MessageKind::Important,
+                       QStringLiteral("The report could not be saved as %1: %2. Choose another folder or name.")
+                           .arg(QDir::toNativeSeparators(path),
+                                pdf.isEmpty() ? QStringLiteral("it could not be laid out") : file.errorString()));
+        return {};
+    }
+    return path;
+}
+
+} // namespace qern
