@@ -104,6 +104,17 @@ QString ReportJobTitle(const QString& patientNumber)
     return QStringLiteral("QERN Analysis Report_") + patientNumber.trimmed();
 }
 
+QString ReportFileName(const QString& patientNumber)
+{
+    QString number = patientNumber.trimmed();
+    for (QChar& c : number)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    if (number.isEmpty())
+        return QStringLiteral("QERN Analysis Report.pdf");
+    return ReportJobTitle(number) + QStringLiteral(".pdf");
+}
+
 void PrintAnalysisReport(QPagedPaintDevice& device, const AnalysisReportInput& input, const ReportSources& sources,
                          const ReportControl& control, ReportTrace* trace)
 {

@@ -28,6 +28,10 @@ struct ReportSources {
 // "QERN Analysis Report_" and the trimmed patient number: the job's name in
 // the printer queue, and the default name of a PDF.
 QString ReportJobTitle(const QString& patientNumber);
+// The job title as a file name: a number may hold characters a file name
+// cannot ("/" would make a folder of it), and without a number the title
+// ends at "Report".
+QString ReportFileName(const QString& patientNumber);
 
 // Lays the whole report out on `device` (a printer or a PDF writer, its page
 // size and resolution set): the header, then each block whose option is

@@ -716,6 +716,22 @@ TEST(CliReport, WritesTheReportOfAStoredMeasurementAndLeavesTheFolderAlone)
     EXPECT_TRUE(headerOnly.contains(QStringLiteral("Measurement Date:"))) << headerOnly.toStdString();
     EXPECT_FALSE(headerOnly.contains(QStringLiteral("R-12"))) << headerOnly.toStdString();
 
+    // Every block: the table, summary and sections in the report's order.
+    const QString every = QStringLiteral("111111111110011111100000010100111 20111111");
+    ASSERT_EQ(cli(base + QStringList{"--measurement", QString::number(complete), "--options", every}).status, 0);
+    text.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString full = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QList<qsizetype> order;
+    for (const char* expected :
+         {"No: R-12", "Measuring potential:", "Bar Diagram", "Slope Diagram", "E.C.I. Pie Diagram",
+          "Five Elements Analysis With Yin-Zang And Yang-Fu Integrated", "E.C.I.:", "Body Energy:", "(28 - 61)",
+          "Analysis of meridian energy", "Symptom description and notes", "memo line", "Protocols of points and herbs",
+          "Health food and dietary regimen", "Customized treatments"}) {
+        order.append(full.indexOf(QLatin1String(expected), order.isEmpty() ? 0 : std::max<qsizetype>(0, order.last())));
+        EXPECT_GE(order.last(), 0) << expected << "\n" << full.toStdString();
+    }
+
     struct Case {
         const char* Name;
         QStringList Args;

@@ -84,6 +84,8 @@ TEST_F(ReportLayout, APageWiderThanEightInchesIsLaidOutWithinEightInches)
 TEST_F(ReportLayout, JobTitleIsTheTrimmedPatientNumber)
 {
     EXPECT_EQ(ReportJobTitle(QStringLiteral("  P-7 ")), QStringLiteral("QERN Analysis Report_P-7"));
+    EXPECT_EQ(ReportFileName(QStringLiteral(" A/7 ")), QStringLiteral("QERN Analysis Report_A-7.pdf"));
+    EXPECT_EQ(ReportFileName(QString()), QStringLiteral("QERN Analysis Report.pdf"));
 }
 
 TEST_F(ReportLayout, CancelledAtTheStartPrintsNothingAndEndsNoJob)

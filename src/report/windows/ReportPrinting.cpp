@@ -109,7 +109,7 @@ void PreviewReport(QWidget* parent, const AnalysisReportInput& input, const Repo
 
 QString SaveReportAsPdf(QWidget* parent, const AnalysisReportInput& input, const ReportSources& sources)
 {
-    const QString suggested = QDir::home().filePath(ReportJobTitle(input.PatientShown.Number) + QStringLiteral(".pdf"));
+    const QString suggested = QDir::home().filePath(ReportFileName(input.PatientShown.Number));
     QString path = ChooseSaveFile(parent, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return {};

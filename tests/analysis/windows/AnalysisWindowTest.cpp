@@ -887,7 +887,7 @@ TEST_F(AnalysisWindow, PrintPageControlsFollowTheirParentsAndTheMarginUnit)
     EXPECT_EQ(appState().Settings.PrintOptions.mid(32, 6), QStringLiteral("001 38"));
 }
 
-// The report is not built yet; this window notes what "Print" hands to it.
+// Notes what "Print" hands to the report, without a printer.
 class AnalysisWindowWithReport : public TZeany {
 public:
     std::function<void(const AnalysisReportInput&)> Printed;
