@@ -5,6 +5,7 @@
 #include "analysis/windows/Zeana.h"
 #include "instrument/Registers.h"
 #include "measurement/PointPictures.h"
+#include "records/windows/ZeComp.h"
 #include "records/windows/Zered.h"
 #include "records/windows/Zesvdt.h"
 #include "shell/AppState.h"
@@ -490,7 +491,13 @@ void TZedec::OpenChild(QDialog& child)
     show();
 }
 
-void TZedec::OpenPendingChild(PendingChild) {}
+void TZedec::OpenPendingChild(PendingChild child)
+{
+    if (child == PendingChild::Compare) {
+        TZeComp comparison(this);
+        OpenChild(comparison);
+    }
+}
 
 void TZedec::AnalyzeButtonClick()
 {

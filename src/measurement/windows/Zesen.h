@@ -44,8 +44,8 @@ public Q_SLOTS:
     void reject() override;
 
 public:
-    // The windows of "Manual" and "Compare" are not built yet; until then
-    // nothing opens.
+    // "Compare" opens the comparison window; the window of "Manual" is not
+    // built yet, and until then it opens nothing.
     enum class PendingChild { Manual, Compare };
 
 protected:

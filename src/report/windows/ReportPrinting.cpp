@@ -1,6 +1,7 @@
 #include "ReportPrinting.h"
 
 #include "ZeAbort.h"
+#include "report/ComparisonReport.h"
 #include "report/ReportPdf.h"
 #include "shell/Messages.h"
 #include "shell/windows/Modal.h"
@@ -14,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <functional>
 #include <memory>
 
 namespace qern {
@@ -56,15 +58,19 @@ bool PrinterReady(const QPrinter& printer)
            (!QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinterName().isEmpty());
 }
 
-PrintJobOutcome PrintReportOn(QPrinter& printer, QWidget* parent, const AnalysisReportInput& input,
-                              const ReportSources& sources)
+namespace {
+
+// One job on `printer` with the cancel window shown: `layOut` puts the
+// document on the printer.
+PrintJobOutcome printJob(QPrinter& printer, QWidget* parent, const QString& title,
+                         const std::function<void(const ReportControl&, ReportTrace&)>& layOut)
 {
     PrintJobOutcome outcome;
     if (!PrinterReady(printer)) {
         ShowMessageBox(MessageKind::Important, NoPrinterText);
         return outcome;
     }
-    printer.setDocName(ReportJobTitle(input.PatientShown.Number));
+    printer.setDocName(title);
     TZeAbort abort(
         [&] {
             outcome.Cancelled = true;
@@ -74,13 +80,65 @@ PrintJobOutcome PrintReportOn(QPrinter& printer, QWidget* parent, const Analysis
     abort.show();
     QCoreApplication::processEvents();
     const ReportControl control{[] { QCoreApplication::processEvents(); }, [&] { return outcome.Cancelled; }};
-    PrintAnalysisReport(printer, input, sources, control, &outcome.Trace);
+    layOut(control, outcome.Trace);
     printer.setDocName(QString());
     abort.hide();
     outcome.Printed = outcome.Trace.Ended && printer.printerState() != QPrinter::Error;
     if (!outcome.Cancelled && !outcome.Printed)
         ShowMessageBox(MessageKind::Important, PrinterErrorText);
     return outcome;
+}
+
+void preview(QWidget* parent, const QString& title, const std::function<void(QPrinter&)>& layOut)
+{
+    QPrinter& printer = PrinterInUse();
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("ReportPreview"));
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    dialog.resize(900, 760);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter* target) { layOut(*target); });
+    RunModal(dialog);
+    printer.setDocName(QString());
+}
+
+QString savePdf(QWidget* parent, const QString& fileName, const std::function<QByteArray()>& layOut)
+{
+    const QString suggested = QDir::home().filePath(fileName);
+    QString path = ChooseSaveFile(parent, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    const QByteArray pdf = layOut();
+    QSaveFile file(path);
+    if (pdf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        ShowMessageBox(MessageKind::Important,
+                       QStringLiteral("The report could not be saved as %1: %2. Choose another folder or name.")
+                           .arg(QDir::toNativeSeparators(path),
+                                pdf.isEmpty() ? QStringLiteral("it could not be laid out") : file.errorString()));
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
+PrintJobOutcome PrintReportOn(QPrinter& printer, QWidget* parent, const AnalysisReportInput& input,
+                              const ReportSources& sources)
+{
+    return printJob(printer, parent, ReportJobTitle(input.PatientShown.Number),
+                    [&](const ReportControl& control, ReportTrace& trace) {
+                        PrintAnalysisReport(printer, input, sources, control, &trace);
+                    });
+}
+
+PrintJobOutcome PrintComparisonOn(QPrinter& printer, QWidget* parent, const ComparisonReportInput& input)
+{
+    return printJob(printer, parent, ComparisonJobTitle(), [&](const ReportControl& control, ReportTrace& trace) {
+        PrintComparisonReport(printer, input, control, &trace);
+    });
 }
 
 void SetUpReportPrinter(QWidget* parent)
@@ -95,36 +153,23 @@ void SetUpReportPrinter(QWidget* parent)
 
 void PreviewReport(QWidget* parent, const AnalysisReportInput& input, const ReportSources& sources)
 {
-    QPrinter& printer = PrinterInUse();
-    printer.setDocName(ReportJobTitle(input.PatientShown.Number));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("ReportPreview"));
-    dialog.setWindowTitle(QStringLiteral("Print Preview"));
-    dialog.resize(900, 760);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter* target) { PrintAnalysisReport(*target, input, sources); });
-    RunModal(dialog);
-    printer.setDocName(QString());
+    preview(parent, ReportJobTitle(input.PatientShown.Number),
+            [&](QPrinter& target) { PrintAnalysisReport(target, input, sources); });
+}
+
+void PreviewComparison(QWidget* parent, const ComparisonReportInput& input)
+{
+    preview(parent, ComparisonJobTitle(), [&](QPrinter& target) { PrintComparisonReport(target, input); });
 }
 
 QString SaveReportAsPdf(QWidget* parent, const AnalysisReportInput& input, const ReportSources& sources)
 {
-    const QString suggested = QDir::home().filePath(ReportFileName(input.PatientShown.Number));
-    QString path = ChooseSaveFile(parent, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return {};
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    const QByteArray pdf = ReportPdf(input, sources);
-    QSaveFile file(path);
-    if (pdf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        ShowMessageBox(MessageKind::Important,
-                       QStringLiteral("The report could not be saved as %1: %2. Choose another folder or name.")
-                           .arg(QDir::toNativeSeparators(path),
-                                pdf.isEmpty() ? QStringLiteral("it could not be laid out") : file.errorString()));
-        return {};
-    }
-    return path;
+    return savePdf(parent, ReportFileName(input.PatientShown.Number), [&] { return ReportPdf(input, sources); });
+}
+
+QString SaveComparisonAsPdf(QWidget* parent, const ComparisonReportInput& input)
+{
+    return savePdf(parent, ComparisonFileName(), [&] { return ComparisonPdf(input); });
 }
 
 } // namespace qern

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ReportInput.h"
+#include "report/ComparisonReport.h"
 #include "report/Report.h"
 
 class QPrinter;
@@ -27,6 +28,8 @@ struct PrintJobOutcome {
 // printer, or a printer error, is told as an important message.
 PrintJobOutcome PrintReportOn(QPrinter& printer, QWidget* parent, const AnalysisReportInput& input,
                               const ReportSources& sources);
+// The same for the comparison of two measurements.
+PrintJobOutcome PrintComparisonOn(QPrinter& printer, QWidget* parent, const ComparisonReportInput& input);
 // "Printer Setup": the system print dialog on the printer in use.
 void SetUpReportPrinter(QWidget* parent);
 // The report in the print preview, laid out for the printer in use.
@@ -34,5 +37,8 @@ void PreviewReport(QWidget* parent, const AnalysisReportInput& input, const Repo
 // Asks for a file (the job title in the home folder first) and writes the
 // report there as an A4 PDF. Returns the file written, empty otherwise.
 QString SaveReportAsPdf(QWidget* parent, const AnalysisReportInput& input, const ReportSources& sources);
+
+void PreviewComparison(QWidget* parent, const ComparisonReportInput& input);
+QString SaveComparisonAsPdf(QWidget* parent, const ComparisonReportInput& input);
 
 } // namespace qern
