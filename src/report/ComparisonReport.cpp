@@ -86,6 +86,8 @@ void PrintComparisonReport(QPagedPaintDevice& device, const ComparisonReportInpu
     p.AddToLine(p.Mm(10) + p.LineHeight());
     if (!p.Cancelled()) {
         p.BeginBlock(QStringLiteral("Chart"));
+        // At 10 points the elements of neighbouring slots run into each other.
+        p.SetFont(-2);
         const ComparisonGeometry geometry = ComparisonGeometry::Paper(p.Line() + p.LineHeight(), p.Dpi(), p.Font());
         const ComparisonDrawing drawing = LayOutComparison(
             geometry, input.Source.Values,

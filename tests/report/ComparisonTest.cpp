@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qern::test {
@@ -228,10 +229,10 @@ TEST_F(ComparisonReportTest, AComparisonAddsItsBlockAndMovesTheChartDown)
     const QStringList texts = Texts();
     EXPECT_TRUE(texts.contains(QStringLiteral("No:  Q-9")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Energy:  42.3")));
-    for (const TracedText& t : trace_.Texts) {
-        if (t.Text == QStringLiteral("HI"))
-            EXPECT_EQ(t.Colour, QColor(Qt::red));
-    }
+    const auto hi = std::find_if(trace_.Texts.begin(), trace_.Texts.end(),
+                                 [](const TracedText& t) { return t.Text == QStringLiteral("HI"); });
+    ASSERT_NE(hi, trace_.Texts.end());
+    EXPECT_EQ(hi->Colour, QColor(Qt::red));
     EXPECT_EQ(chart_.Of(Role::Square, 1).size(), PointCount);
     // The second block takes 6 mm, 3 mm and three lines more.
     const double mm = 600 / 25.4;
