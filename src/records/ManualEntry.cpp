@@ -16,10 +16,7 @@ namespace {
 constexpr double EmptyBelow = 0.09;
 constexpr double Highest = 200;
 
-QStringList memoLines(const QString& text)
-{
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
+QStringList memoLines(const QString& text) { return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')); }
 
 } // namespace
 

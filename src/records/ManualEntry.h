@@ -41,7 +41,7 @@ QString NotANumberMessage(const QString& text, const QString& cellName);
 // A cell after normalisation, or the message that it is not a number.
 struct NormalisedCell {
     bool Ok = false;
-    QString Text;  // empty for 0.09 or less, else at most 200, "%5.1f"
+    QString Text; // empty for 0.09 or less, else at most 200, "%5.1f"
     QString Error;
 };
 NormalisedCell NormaliseCell(const QString& text, const QString& cellName);

@@ -187,8 +187,7 @@ DbResult CorrectMeasurement(qint64 key, qint64 patientKey, const Measurement& m)
     }
     values.append(key);
     QSqlQuery q(mainDb());
-    if (!Run(q,
-             QStringLiteral("UPDATE ZeData SET %1 WHERE MKEY = ?").arg(assignments.join(QStringLiteral(", "))),
+    if (!Run(q, QStringLiteral("UPDATE ZeData SET %1 WHERE MKEY = ?").arg(assignments.join(QStringLiteral(", "))),
              values))
         return DbResult::Failure(QueryError(q));
     if (q.numRowsAffected() < 1)

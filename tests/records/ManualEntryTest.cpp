@@ -110,8 +110,8 @@ TEST_F(ManualSave, EditValueKeepsItsRowAndQualityAndPreMeaFollows)
     const PointValues quality = StoredRow(newer).Quality;
 
     // Moving the newest measurement back in time lowers PreMea.
-    ASSERT_TRUE(SaveManualEntry(ManualMode::EditStored, {QStringLiteral("A-1"), ann, newer}, Entry(Day(2019, 6, 6), 5))
-                    .Ok);
+    ASSERT_TRUE(
+        SaveManualEntry(ManualMode::EditStored, {QStringLiteral("A-1"), ann, newer}, Entry(Day(2019, 6, 6), 5)).Ok);
     const StoredMeasurement row = ReadMeasurement(newer);
     ASSERT_TRUE(row.Found);
     EXPECT_EQ(row.PatientNumber, QStringLiteral("A-1"));

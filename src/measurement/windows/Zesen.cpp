@@ -5,6 +5,7 @@
 #include "analysis/windows/Zeana.h"
 #include "instrument/Registers.h"
 #include "measurement/PointPictures.h"
+#include "records/windows/ZeManu.h"
 #include "records/windows/Zered.h"
 #include "records/windows/Zesvdt.h"
 #include "shell/AppState.h"
@@ -533,7 +534,10 @@ void TZedec::ManualButtonClick()
     if (!OnlineGuard())
         return;
     appState().ManualEntryMode = ManualMode::InHand;
-    OpenPendingChild(PendingChild::Manual);
+    {
+        TZeManu manual({}, this);
+        OpenChild(manual);
+    }
     SetPotential(appState().CurrentMeasurement.HighPotential);
     ValuesView(true);
 }

@@ -5,6 +5,7 @@
 #include "instrument/Registers.h"
 #include "measurement/windows/TrendGraph.h"
 #include "measurement/windows/Zesen.h"
+#include "records/windows/ZeManu.h"
 #include "records/windows/Zesvdt.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
@@ -349,11 +350,11 @@ TEST_F(MeasurementWindow, ManualAndCompareAskForTheirWindowsOnLine)
     for (int p = 1; p <= PointCount; ++p)
         appState().CurrentMeasurement.Raw[p] = 50;
     Open();
+    WhenModal<TZeManu>([](TZeManu& manual) { manual.ToolButton3Click(); });
     Click("ManualButton");
     EXPECT_EQ(appState().ManualEntryMode, ManualMode::InHand);
     Click("CompareButton");
-    EXPECT_EQ(window_->Pending,
-              (QList<TZedec::PendingChild>{TZedec::PendingChild::Manual, TZedec::PendingChild::Compare}));
+    EXPECT_EQ(window_->Pending, (QList<TZedec::PendingChild>{TZedec::PendingChild::Compare}));
 }
 
 TEST_F(MeasurementWindow, ClosingKeepsThePotentialAndWritesTheSettings)
