@@ -46,11 +46,17 @@ private:
 
 } // namespace
 
-std::optional<qint64> InsertMeasurement(const QString& number, const Measurement& m, QString* error)
+namespace {
+
+std::optional<qint64> insertRow(const QString& number, const Measurement& m, bool withQuality, QString* error)
 {
     QStringList columns{QStringLiteral("CustNo"), QStringLiteral("ZeDate"), QStringLiteral("ZeVota"),
-                        QStringLiteral("Memo1"), QStringLiteral("STD")};
-    QVariantList values{CleanText(number), m.DateTime, m.HighPotential ? 1 : 0, JoinMemo(m.Memo), EncodeStd(m.Quality)};
+                        QStringLiteral("Memo1")};
+    QVariantList values{CleanText(number), m.DateTime, m.HighPotential ? 1 : 0, JoinMemo(m.Memo)};
+    if (withQuality) {
+        columns.append(QStringLiteral("STD"));
+        values.append(EncodeStd(m.Quality));
+    }
     for (int k = 1; k <= PointCount; ++k) {
         columns.append(QStringLiteral("Ze%1").arg(k));
         values.append(m.Raw[k]);
@@ -66,6 +72,28 @@ std::optional<qint64> InsertMeasurement(const QString& number, const Measurement
         return std::nullopt;
     }
     return q.lastInsertId().toLongLong();
+}
+
+SavedMeasurement saveRow(qint64 patientKey, const QString& number, const Measurement& m, bool withQuality)
+{
+    Transaction transaction(DbRole::Main);
+    if (!transaction.Started())
+        return {transaction.Failure(), 0};
+    QString error;
+    const std::optional<qint64> key = insertRow(number, m, withQuality, &error);
+    if (!key)
+        return {DbResult::Failure(error), 0};
+    DbResult result = UpdateLatestMeasurement(patientKey, m.DateTime);
+    if (result.Ok)
+        result = transaction.Commit();
+    return {result, result.Ok ? *key : 0};
+}
+
+} // namespace
+
+std::optional<qint64> InsertMeasurement(const QString& number, const Measurement& m, QString* error)
+{
+    return insertRow(number, m, true, error);
 }
 
 MeasurementRows PatientMeasurements(const QString& number)
@@ -138,17 +166,34 @@ DbResult WriteMeasurementMemo(qint64 key, const QString& memo)
 
 SavedMeasurement SaveMeasurement(qint64 patientKey, const QString& number, const Measurement& m)
 {
+    return saveRow(patientKey, number, m, true);
+}
+
+SavedMeasurement AddManualMeasurement(qint64 patientKey, const QString& number, const Measurement& m)
+{
+    return saveRow(patientKey, number, m, false);
+}
+
+DbResult CorrectMeasurement(qint64 key, qint64 patientKey, const Measurement& m)
+{
     Transaction transaction(DbRole::Main);
     if (!transaction.Started())
-        return {transaction.Failure(), 0};
-    QString error;
-    const std::optional<qint64> key = InsertMeasurement(number, m, &error);
-    if (!key)
-        return {DbResult::Failure(error), 0};
-    DbResult result = UpdateLatestMeasurement(patientKey, m.DateTime);
-    if (result.Ok)
-        result = transaction.Commit();
-    return {result, result.Ok ? *key : 0};
+        return transaction.Failure();
+    QStringList assignments{QStringLiteral("ZeDate = ?"), QStringLiteral("ZeVota = ?"), QStringLiteral("Memo1 = ?")};
+    QVariantList values{m.DateTime, m.HighPotential ? 1 : 0, JoinMemo(m.Memo)};
+    for (int k = 1; k <= PointCount; ++k) {
+        assignments.append(QStringLiteral("Ze%1 = ?").arg(k));
+        values.append(m.Raw[k]);
+    }
+    values.append(key);
+    QSqlQuery q(mainDb());
+    if (!Run(q, QStringLiteral("UPDATE ZeData SET %1 WHERE MKEY = ?").arg(assignments.join(QStringLiteral(", "))),
+             values))
+        return DbResult::Failure(QueryError(q));
+    if (q.numRowsAffected() < 1)
+        return DbResult::Failure(QStringLiteral("The stored measurement no longer exists."));
+    const DbResult result = UpdateLatestMeasurement(patientKey);
+    return result.Ok ? transaction.Commit() : result;
 }
 
 DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey)

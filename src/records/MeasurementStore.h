@@ -66,6 +66,14 @@ SavedMeasurement SaveMeasurement(qint64 patientKey, const QString& number, const
 // transaction.
 DbResult DeleteMeasurement(qint64 measurementKey, qint64 patientKey);
 
+// A measurement typed by hand has no quality values: its STD stays empty.
+// Appended and PreMea raised as by SaveMeasurement, in one transaction.
+SavedMeasurement AddManualMeasurement(qint64 patientKey, const QString& number, const Measurement& measurement);
+// Corrects the date, potential, memo and 24 values of row `key`; its CustNo,
+// STD and MKEY stay. PreMea of patient row `patientKey` follows the
+// measurements, in one transaction.
+DbResult CorrectMeasurement(qint64 key, qint64 patientKey, const Measurement& measurement);
+
 // PreMea, the date of a patient's latest measurement (0 without one), starts
 // at 0 with a new patient and changes here and nowhere else. With
 // `savedDate`, the date of a measurement just stored, it is raised to that

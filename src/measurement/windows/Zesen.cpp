@@ -6,6 +6,7 @@
 #include "instrument/Registers.h"
 #include "measurement/PointPictures.h"
 #include "records/windows/ZeComp.h"
+#include "records/windows/ZeManu.h"
 #include "records/windows/Zered.h"
 #include "records/windows/Zesvdt.h"
 #include "shell/AppState.h"
@@ -491,14 +492,6 @@ void TZedec::OpenChild(QDialog& child)
     show();
 }
 
-void TZedec::OpenPendingChild(PendingChild child)
-{
-    if (child == PendingChild::Compare) {
-        TZeComp comparison(this);
-        OpenChild(comparison);
-    }
-}
-
 void TZedec::AnalyzeButtonClick()
 {
     if (!OnlineGuard())
@@ -540,7 +533,10 @@ void TZedec::ManualButtonClick()
     if (!OnlineGuard())
         return;
     appState().ManualEntryMode = ManualMode::InHand;
-    OpenPendingChild(PendingChild::Manual);
+    {
+        TZeManu manual({}, this);
+        OpenChild(manual);
+    }
     SetPotential(appState().CurrentMeasurement.HighPotential);
     ValuesView(true);
 }
@@ -549,7 +545,8 @@ void TZedec::CompareButtonClick()
 {
     if (!OnlineGuard())
         return;
-    OpenPendingChild(PendingChild::Compare);
+    TZeComp comparison(this);
+    OpenChild(comparison);
 }
 
 void TZedec::ClearButtonClick()

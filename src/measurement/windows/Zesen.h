@@ -43,14 +43,7 @@ public Q_SLOTS:
     void RzToolButton1Click(); // values / quality view
     void reject() override;
 
-public:
-    // "Compare" opens the comparison window; the window of "Manual" is not
-    // built yet, and until then it opens nothing.
-    enum class PendingChild { Manual, Compare };
-
 protected:
-    virtual void OpenPendingChild(PendingChild child);
-
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

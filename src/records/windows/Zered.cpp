@@ -8,12 +8,14 @@
 #include "records/PatientStore.h"
 #include "records/Records.h"
 #include "ZeEdit.h"
+#include "ZeManu.h"
 
 #include "instrument/Protocol.h"
 #include "shell/AppState.h"
 #include "shell/DayCount.h"
 #include "shell/MeridianModel.h"
 #include "shell/Messages.h"
+#include "shell/windows/Modal.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -395,8 +397,6 @@ void TZered::ToolButton4Click()
 void TZered::ToolButton5Click() { OpenManualEntry(ManualMode::NewStored); }
 void TZered::ToolButton6Click() { OpenManualEntry(ManualMode::EditStored); }
 
-bool TZered::OpenManualEntryWindow(const ManualEntryTarget&) { return false; }
-
 void TZered::OpenManualEntry(ManualMode mode)
 {
     AppState& state = appState();
@@ -410,10 +410,11 @@ void TZered::OpenManualEntry(ManualMode mode)
     target.PatientKey = patientKey;
     target.MeasurementKey = mode == ManualMode::EditStored ? measurements_->CurrentKey() : 0;
     hide();
-    const bool opened = OpenManualEntryWindow(target);
+    {
+        TZeManu manual(target, this);
+        RunModal(manual);
+    }
     show();
-    if (!opened)
-        return;
     patients_->PositionOnKey(patientKey, false);
     measurements_->Read(patients_->CurrentPatient());
     if (measurements_->Count() > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/ManualEntry.h"
 #include "shell/AppState.h"
 
 #include <QDialog>
@@ -14,15 +15,6 @@ class QToolButton;
 class QWidget;
 
 namespace qern {
-
-// What the manual entry window works on when the recall window opens it
-// (ManualMode::EditStored: the measurement; NewStored: a new measurement of
-// the patient).
-struct ManualEntryTarget {
-    QString PatientNumber;     // trimmed
-    qint64 PatientKey = 0;     // MKEY of the ZeCust row
-    qint64 MeasurementKey = 0; // MKEY of the ZeData row for EditStored, else 0
-};
 
 class TMeasurementList;
 class TPatientList;
@@ -56,11 +48,6 @@ public Q_SLOTS:
     void DBAdvGrid2Enter();
 
 protected:
-    // Opens the manual entry window modally, with this window hidden, and
-    // returns whether it opened. That window is not built yet; until then
-    // "New Value" and "Edit Value" open nothing.
-    virtual bool OpenManualEntryWindow(const ManualEntryTarget& target);
-
     void showEvent(QShowEvent* event) override;
 
 private:

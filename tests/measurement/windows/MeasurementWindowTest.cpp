@@ -5,6 +5,8 @@
 #include "instrument/Registers.h"
 #include "measurement/windows/TrendGraph.h"
 #include "measurement/windows/Zesen.h"
+#include "records/windows/ZeComp.h"
+#include "records/windows/ZeManu.h"
 #include "records/windows/Zesvdt.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
@@ -34,15 +36,6 @@ using qern::test::WhenModal;
 
 namespace {
 
-// The windows of "Manual" and "Compare" are not built yet; this measurement
-// window notes when it would open them.
-class MeasurementWindowUnderTest : public TZedec {
-public:
-    QList<PendingChild> Pending;
-
-protected:
-    void OpenPendingChild(PendingChild child) override { Pending.append(child); }
-};
 
 class MeasurementWindow : public InstrumentTest {
 protected:
@@ -54,7 +47,7 @@ protected:
 
     TZedec& Open()
     {
-        window_ = std::make_unique<MeasurementWindowUnderTest>();
+        window_ = std::make_unique<TZedec>();
         window_->show();
         QCoreApplication::processEvents();
         return *window_;
@@ -106,7 +99,7 @@ protected:
     TempDataFolder folder_;
     std::unique_ptr<QTimer> stopper_;
     std::unique_ptr<QTimer> waiter_;
-    std::unique_ptr<MeasurementWindowUnderTest> window_;
+    std::unique_ptr<TZedec> window_;
 };
 
 TEST_F(MeasurementWindow, OpeningEnablesByTheValuesPresent)
@@ -325,7 +318,6 @@ TEST_F(MeasurementWindow, OffLineButtonsSaySoAndSaveClearQuitStillWork)
         EXPECT_EQ(messages.asked()[0].Kind, 6) << b;
     }
     EXPECT_EQ(opened, 0);
-    EXPECT_TRUE(window_->Pending.isEmpty());
     Click("SaveButton");
     EXPECT_EQ(opened, 1);
 
@@ -349,11 +341,16 @@ TEST_F(MeasurementWindow, ManualAndCompareAskForTheirWindowsOnLine)
     for (int p = 1; p <= PointCount; ++p)
         appState().CurrentMeasurement.Raw[p] = 50;
     Open();
+    WhenModal<TZeManu>([](TZeManu& manual) { manual.ToolButton3Click(); });
     Click("ManualButton");
     EXPECT_EQ(appState().ManualEntryMode, ManualMode::InHand);
+    bool compared = false;
+    WhenModal<TZeComp>([&](TZeComp& comparison) {
+        compared = true;
+        comparison.reject();
+    });
     Click("CompareButton");
-    EXPECT_EQ(window_->Pending,
-              (QList<TZedec::PendingChild>{TZedec::PendingChild::Manual, TZedec::PendingChild::Compare}));
+    EXPECT_TRUE(compared);
 }
 
 TEST_F(MeasurementWindow, ClosingKeepsThePotentialAndWritesTheSettings)

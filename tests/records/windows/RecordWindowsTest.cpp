@@ -758,61 +758,6 @@ TEST_F(RecallWindow, DetailGridAndMemos)
     EXPECT_FALSE(grid->isVisible());
 }
 
-// The manual entry window is not built yet: a stand-in records what the
-// recall window hands it and stores a measurement as that window would.
-class RecallWithManualEntry : public TZered {
-public:
-    std::function<void(const ManualEntryTarget&)> Entry;
-    QList<ManualEntryTarget> Targets;
-    QList<ManualMode> Modes;
-    bool HiddenDuring = false;
-
-protected:
-    bool OpenManualEntryWindow(const ManualEntryTarget& target) override
-    {
-        Targets.append(target);
-        Modes.append(appState().ManualEntryMode);
-        HiddenDuring = !isVisible();
-        if (Entry)
-            Entry(target);
-        return true;
-    }
-};
-
-TEST_F(RecallWindow, ManualEntryOpensOverTheHiddenWindowAndTheListsFollow)
-{
-    const qint64 ann = AddPatient("A-1", "Ann");
-    const qint64 measured = AddMeasurement("A-1", Day(2020, 1, 1), 30);
-    {
-        TZered window; // without the manual entry window nothing opens
-        Show(window);
-        window.DBAdvGrid2Enter();
-        Click(&window, "ToolButton6");
-        EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.MeasurementList()->Count(), 1);
-    }
-
-    RecallWithManualEntry window;
-    window.Entry = [&](const ManualEntryTarget& target) { AddMeasurement(target.PatientNumber, Day(2022, 2, 2), 50); };
-    Show(window);
-    window.DBAdvGrid2Enter();
-    Click(&window, "ToolButton6");
-    ASSERT_EQ(window.Targets.size(), 1);
-    EXPECT_TRUE(window.HiddenDuring);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Modes[0], ManualMode::EditStored);
-    EXPECT_EQ(window.Targets[0].PatientNumber, QStringLiteral("A-1"));
-    EXPECT_EQ(window.Targets[0].PatientKey, ann);
-    EXPECT_EQ(window.Targets[0].MeasurementKey, measured);
-    EXPECT_EQ(window.MeasurementList()->Count(), 2);
-    EXPECT_EQ(LatestOf(ann), Day(2022, 2, 2));
-    EXPECT_EQ(window.LastFocus(), TZered::Focus::Measurements);
-
-    Click(&window, "ToolButton5");
-    EXPECT_EQ(window.Modes[1], ManualMode::NewStored);
-    EXPECT_EQ(window.Targets[1].MeasurementKey, 0);
-}
-
 TEST_F(RecallWindow, PatientNumbersWithQuotesWorkEverywhere)
 {
     const qint64 neil = AddPatient("O'Neil", "Neil");
