@@ -36,7 +36,6 @@ using qern::test::WhenModal;
 
 namespace {
 
-
 class MeasurementWindow : public InstrumentTest {
 protected:
     void SetUp() override
