@@ -1,15 +1,13 @@
 #include "ComparisonReport.h"
 
+#include "ReportPdf.h"
+
 #include "shell/AppState.h"
 #include "shell/DayCount.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace qern {
 
@@ -104,19 +102,9 @@ void PrintComparisonReport(QPagedPaintDevice& device, const ComparisonReportInpu
 
 QByteArray ComparisonPdf(const ComparisonReportInput& input, ReportTrace* trace)
 {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    ReportTrace own;
-    ReportTrace& t = trace ? *trace : own;
-    {
-        QPdfWriter writer(&pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-        writer.setTitle(ComparisonJobTitle());
-        PrintComparisonReport(writer, input, {}, &t);
-    }
-    return t.Ended ? pdf.data() : QByteArray();
+    return PdfDocument(
+        ComparisonJobTitle(),
+        [&](QPagedPaintDevice& device, ReportTrace& t) { PrintComparisonReport(device, input, {}, &t); }, trace);
 }
 
 } // namespace qern

@@ -7,7 +7,8 @@
 
 namespace qern {
 
-QByteArray ReportPdf(const AnalysisReportInput& input, const ReportSources& sources, ReportTrace* trace)
+QByteArray PdfDocument(const QString& title, const std::function<void(QPagedPaintDevice&, ReportTrace&)>& layOut,
+                       ReportTrace* trace)
 {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -18,10 +19,18 @@ QByteArray ReportPdf(const AnalysisReportInput& input, const ReportSources& sour
         writer.setResolution(600);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-        writer.setTitle(ReportJobTitle(input.PatientShown.Number));
-        PrintAnalysisReport(writer, input, sources, {}, &t);
+        writer.setTitle(title);
+        layOut(writer, t);
     }
     return t.Ended ? pdf.data() : QByteArray();
+}
+
+QByteArray ReportPdf(const AnalysisReportInput& input, const ReportSources& sources, ReportTrace* trace)
+{
+    return PdfDocument(
+        ReportJobTitle(input.PatientShown.Number),
+        [&](QPagedPaintDevice& device, ReportTrace& t) { PrintAnalysisReport(device, input, sources, {}, &t); },
+        trace);
 }
 
 } // namespace qern
