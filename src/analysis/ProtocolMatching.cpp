@@ -10,11 +10,6 @@ namespace qern {
 
 namespace {
 
-// Items 6..17 in display order: the meridian each tests.
-constexpr int ItemMeridians[12] = {1, 6, 2, 5, 3, 4, 7, 12, 8, 11, 9, 10};
-// Items 18..22: Wood, Fire (both), Earth, Metal, Water.
-constexpr int ItemElements[5] = {Wood, Fire, Earth, Metal, Water};
-
 // Codes 1..3 of an item that reads one class: below 0, above 0, either.
 bool classTest(int code, int cls)
 {
@@ -34,19 +29,6 @@ bool classTest(int code, int cls)
 bool atypicalTest(int code, int cls) { return code >= 1 && code <= 3 && cls != 0; }
 
 } // namespace
-
-DecodedCondition DecodeCondition(const ConditionRecord& record)
-{
-    DecodedCondition decoded;
-    const QString cond = record.ProCond.trimmed();
-    const QString required = record.ProAnd.trimmed();
-    for (int i = 1; i <= ConditionItemCount; ++i) {
-        const QChar c = i <= cond.size() ? cond[i - 1] : QLatin1Char('0');
-        decoded.Code[i] = c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : 0;
-        decoded.Required[i] = i <= required.size() && required[i - 1] == QLatin1Char('1');
-    }
-    return decoded;
-}
 
 int MatchingAge(const QDate& today, double birthDate) { return today.year() - FromDayCount(birthDate).date().year(); }
 
@@ -68,10 +50,10 @@ bool ItemTest(int item, int code, bool required, const ConditionRecord& record, 
         if (item == 5)
             return r.NervousClass == 0;
         if (item <= 17) {
-            const int m = ItemMeridians[item - 6];
+            const int m = ItemMeridian(item);
             return r.PointClass[PointOf(m, Side::Left)] == 0 && r.PointClass[PointOf(m, Side::Right)] == 0;
         }
-        return r.ElementClass[ItemElements[item - 18]] == 0;
+        return r.ElementClass[ItemElement(item)] == 0;
     }
 
     switch (item) {
@@ -114,7 +96,7 @@ bool ItemTest(int item, int code, bool required, const ConditionRecord& record, 
         break;
     }
     if (item >= 6 && item <= 17) {
-        const int m = ItemMeridians[item - 6];
+        const int m = ItemMeridian(item);
         const int left = r.PointClass[PointOf(m, Side::Left)];
         const int right = r.PointClass[PointOf(m, Side::Right)];
         switch (code) {
@@ -129,7 +111,7 @@ bool ItemTest(int item, int code, bool required, const ConditionRecord& record, 
         }
     }
     if (item >= 18 && item <= 22)
-        return classTest(code, r.ElementClass[ItemElements[item - 18]]);
+        return classTest(code, r.ElementClass[ItemElement(item)]);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/OneBased.h"
+#include "ProtocolConditions.h"
 
 #include <QDate>
 #include <QList>
@@ -10,32 +10,12 @@ namespace qern {
 
 struct AnalysisResult;
 
-inline constexpr int ConditionItemCount = 24;
-
-// One condition record of a protocol (a ZePrDt row).
-struct ConditionRecord {
-    QString ProCond; // 24 code digits, one per item
-    QString ProAnd;  // 24 "0"/"1": item i required
-    bool ProFlg = false; // "MUST"
-    double ProEng = 0;   // body energy compared by item 1, codes 4..6
-    double ProAGL = 0;   // age limits of item 23 (whole years)
-    double ProAGH = 0;
-};
-
 // A protocol with its condition records in table order.
 struct ProtocolRecord {
     QString Name;
     qint64 Key = 0;
     QList<ConditionRecord> Records;
 };
-
-// The codes and required flags of a record. The texts are trimmed; an empty
-// text, a missing or a non-digit character reads as 0 / not required.
-struct DecodedCondition {
-    OneBased<int, ConditionItemCount> Code;
-    OneBased<bool, ConditionItemCount> Required;
-};
-DecodedCondition DecodeCondition(const ConditionRecord& record);
 
 // What a record is matched against: the analysis, the patient and the age for
 // matching.
