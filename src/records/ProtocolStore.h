@@ -62,4 +62,43 @@ struct ReferenceProtocolLookup {
 };
 ReferenceProtocolLookup ReadReferenceProtocol(qint64 key);
 
+// A user protocol's own columns as the editor writes them; texts are stored as
+// typed.
+struct UserProtocol {
+    QString Number; // ProNo
+    QString Name;   // ProName
+    QString Data;   // ProData
+    QByteArray Picture;
+    bool NaturalSize = false;     // ProScal
+    OneBased<bool, 4> KeyEnabled; // ProFN
+    OneBased<QString, 4> Hint;
+    OneBased<QString, 4> Program;
+    OneBased<QString, 4> Parameter;
+};
+
+struct ProtocolWrite {
+    DbResult Result;
+    qint64 Key = 0; // the row written
+};
+
+ProtocolWrite AddUserProtocol(const UserProtocol& protocol);
+// A new number takes the protocol's condition records along.
+DbResult ReviseUserProtocol(qint64 key, const UserProtocol& protocol);
+// Stores a condition record of the protocol `protocolKey` (a new one when
+// `conditionKey` is 0) and the protocol's row with it, as one write.
+ProtocolWrite SaveConditionWithProtocol(qint64 protocolKey, const UserProtocol& protocol, qint64 conditionKey,
+                                        const ConditionRecord& condition);
+DbResult DeleteCondition(qint64 conditionKey);
+// The protocol and every condition record of its number.
+DbResult DeleteUserProtocol(qint64 key);
+
+// Another user protocol whose number equals `number` apart from letter case
+// and surrounding blanks.
+struct ProtocolNumberLookup {
+    qint64 Key = 0; // 0 when there is none
+    QString Name;
+    QString Error;
+};
+ProtocolNumberLookup FindProtocolNumber(const QString& number, qint64 exceptKey = 0);
+
 } // namespace qern
