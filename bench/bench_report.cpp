@@ -43,11 +43,7 @@ static void FullReportToPdf(benchmark::State& state)
     m.DateTime = ToDayCount(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
     m.Male = false;
     m.BirthDate = ToDayCount(QDateTime(QDate(1961, 8, 23), QTime(0, 0)));
-    AnalysisResult computed;
-    AnalyseMeasurement(m, computed);
-    const AnalysisResult result = DisplayedResult(computed);
-    const FindingLists findings = BuildFindingLists(result);
-    const FindingList protocolTab = BuildProtocolTabList(result);
+    const ShownAnalysis shown = AnalyseAsShown(m);
 
     Patient patient;
     patient.Number = QStringLiteral("2026-0314-07");
@@ -69,16 +65,15 @@ static void FullReportToPdf(benchmark::State& state)
                          &all.ReportHeader,      &all.PatientData,    &all.CompensatedValue, &all.DetailedPatient})
         *option = true;
 
-    AnalysisReportInput input{m,        result,
-                              patient,  BuildPrintOptions(all),
-                              findings, protocolTab,
-                              {},       {},
-                              0,        paragraph(QStringLiteral("Notes"), 12)};
-    input.ComputedHighGroup = computed.HighGroup;
+    QList<ProtocolRecord> matched;
     for (int i = 1; i <= 8; ++i) {
-        input.UserProtocolNames.append(QStringLiteral("Protocol %1 for combined deficiency").arg(i));
-        input.UserProtocolKeys.append(i);
+        ProtocolRecord p;
+        p.Name = QStringLiteral("Protocol %1 for combined deficiency").arg(i);
+        p.Key = i;
+        matched.append(p);
     }
+    const AnalysisReportInput input =
+        ReportInputOf(shown, patient, BuildPrintOptions(all), matched, 0, paragraph(QStringLiteral("Notes"), 12));
     ReportSources sources;
     sources.Reference = [](int code) {
         ReferenceTexts t;

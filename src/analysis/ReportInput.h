@@ -2,6 +2,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/Findings.h"
+#include "analysis/ProtocolMatching.h"
 #include "shell/Measurement.h"
 
 #include <QList>
@@ -27,5 +28,26 @@ struct AnalysisReportInput {
     // the printed summary shows it after "Hi".
     double ComputedHighGroup = 0;
 };
+
+// A measurement and its patient in the form the analysis reads.
+AnalysedMeasurement AnalysedOf(const Measurement& measurement, const Patient& patient);
+
+// The analysis as the analysis window shows it and the report prints it: the
+// result after the display rule, HighGroup as computed before it, and the
+// lists built from the shown result.
+struct ShownAnalysis {
+    AnalysedMeasurement Analysed; // with its compensated values
+    AnalysisResult Result;
+    double ComputedHighGroup = 0;
+    FindingLists Findings;
+    FindingList ProtocolTab;
+};
+ShownAnalysis AnalyseAsShown(const AnalysedMeasurement& analysed);
+
+// The report's input from a shown analysis; it refers to `shown` and
+// `patient`, which must outlive it.
+AnalysisReportInput ReportInputOf(const ShownAnalysis& shown, const Patient& patient, const QString& printOptions,
+                                  const QList<ProtocolRecord>& userMatched, int selectedUserProtocol,
+                                  const QString& notes);
 
 } // namespace qern

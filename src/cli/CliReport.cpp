@@ -104,40 +104,16 @@ int report(const QString& folder, qint64 key, const QString& out, const QString&
     state.CurrentPatient = patient;
 
     // As the analysis window runs it.
-    AnalysedMeasurement analysed;
-    analysed.RawValues = m.Raw;
-    analysed.QualityValues = m.Quality;
-    analysed.DateTime = m.DateTime;
-    analysed.HighPotential = m.HighPotential;
-    analysed.StoredKey = m.StoredMeasurementKey;
-    analysed.Male = patient.Male;
-    analysed.BirthDate = patient.BirthDate;
-    AnalysisResult computed;
-    AnalyseMeasurement(analysed, computed);
-    const AnalysisResult result = DisplayedResult(computed);
-    const FindingLists findings = BuildFindingLists(result);
-    const FindingList protocolTab = BuildProtocolTabList(result);
+    const ShownAnalysis shown = AnalyseAsShown(AnalysedOf(m, patient));
     const ProtocolSet user = LoadProtocolSet(ProtocolSource::User);
     if (!user.Error.isEmpty())
         io.err << "qern-cli report: " << user.Error << "\n";
-    const QList<ProtocolRecord> matched = MatchProtocols(
-        user.Protocols, MatchSubject{result, patient.Male, MatchingAge(QDate::currentDate(), patient.BirthDate)});
-
-    AnalysisReportInput input{analysed,
-                              result,
-                              patient,
-                              optionsGiven.isEmpty() ? settings.PrintOptions : optionsGiven,
-                              findings,
-                              protocolTab,
-                              {},
-                              {},
-                              matched.isEmpty() ? -1 : 0,
-                              notesFromMemo ? m.Memo.join(QLatin1Char('\n')) : QString()};
-    input.ComputedHighGroup = computed.HighGroup;
-    for (const ProtocolRecord& p : matched) {
-        input.UserProtocolNames.append(p.Name);
-        input.UserProtocolKeys.append(p.Key);
-    }
+    const QList<ProtocolRecord> matched =
+        MatchProtocols(user.Protocols,
+                       MatchSubject{shown.Result, patient.Male, MatchingAge(QDate::currentDate(), patient.BirthDate)});
+    const AnalysisReportInput input =
+        ReportInputOf(shown, patient, optionsGiven.isEmpty() ? settings.PrintOptions : optionsGiven, matched,
+                      matched.isEmpty() ? -1 : 0, notesFromMemo ? m.Memo.join(QLatin1Char('\n')) : QString());
     const QByteArray pdf = ReportPdf(input, StoredReportSources(folder));
     CloseAllDatabases();
     if (pdf.isEmpty()) {

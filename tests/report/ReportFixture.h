@@ -48,12 +48,12 @@ protected:
     // Runs the analysis of analysed_ as the window does.
     void Analyse()
     {
-        AnalysisResult computed;
-        AnalyseMeasurement(analysed_, computed);
-        computedHighGroup_ = computed.HighGroup;
-        result_ = DisplayedResult(computed);
-        findings_ = BuildFindingLists(result_);
-        protocolTab_ = BuildProtocolTabList(result_);
+        const ShownAnalysis shown = AnalyseAsShown(analysed_);
+        analysed_ = shown.Analysed;
+        result_ = shown.Result;
+        computedHighGroup_ = shown.ComputedHighGroup;
+        findings_ = shown.Findings;
+        protocolTab_ = shown.ProtocolTab;
     }
 
     AnalysisReportInput Input(const QString& options) const

@@ -174,14 +174,7 @@ void TZeany::FormShow()
     const Measurement& inHand = state.CurrentMeasurement;
 
     // The window opens on the measurement in hand, stored or not.
-    analysed_ = AnalysedMeasurement{};
-    analysed_.RawValues = inHand.Raw;
-    analysed_.QualityValues = inHand.Quality;
-    analysed_.DateTime = inHand.DateTime;
-    analysed_.HighPotential = inHand.HighPotential;
-    analysed_.StoredKey = inHand.StoredMeasurementKey;
-    analysed_.Male = state.CurrentPatient.Male;
-    analysed_.BirthDate = state.CurrentPatient.BirthDate;
+    analysis_.Analysed = AnalysedOf(inHand, state.CurrentPatient);
     notesPage_->SetNotes(inHand.Memo);
 
     notesChanged_ = false;
@@ -251,9 +244,9 @@ void TZeany::LoadHistory()
     chartPage_->SetHistory(history_);
 
     int row = -1;
-    if (analysed_.StoredKey > 0)
+    if (analysis_.Analysed.StoredKey > 0)
         for (int i = 0; i < history_.size(); ++i)
-            if (history_[i].Key == analysed_.StoredKey)
+            if (history_[i].Key == analysis_.Analysed.StoredKey)
                 row = i;
     SetHistoryCursor(row);
 }
@@ -263,20 +256,16 @@ void TZeany::LoadHistory()
 
 void TZeany::RunAnalysis()
 {
-    AnalyseMeasurement(analysed_, result_);
-    computedHighGroup_ = result_.HighGroup;
     // Every page and the report show the result as displayed, not as computed.
-    result_ = DisplayedResult(result_);
+    analysis_ = AnalyseAsShown(analysis_.Analysed);
     const AppState& state = appState();
-    energyPage_->ShowAnalysis(state.CurrentPatient, analysed_, result_, ToDayCount(QDateTime::currentDateTime()));
-    energyPage_->ShowFigure(state.Settings.IntegratedDisplay, result_);
-    chartPage_->ShowAnalysis(result_, analysed_.Male, PictureFolder(state.InstallFolder));
+    energyPage_->ShowAnalysis(state.CurrentPatient, analysis_.Analysed, analysis_.Result, ToDayCount(QDateTime::currentDateTime()));
+    energyPage_->ShowFigure(state.Settings.IntegratedDisplay, analysis_.Result);
+    chartPage_->ShowAnalysis(analysis_.Result, analysis_.Analysed.Male, PictureFolder(state.InstallFolder));
 
-    findings_ = BuildFindingLists(result_);
-    protocolTab_ = BuildProtocolTabList(result_);
-    analysisPage_->SetEntries(findings_.Analysis.Texts);
-    dietaryPage_->SetEntries(findings_.Dietary.Texts);
-    protocolsPage_->SetEntries(protocolTab_.Texts);
+    analysisPage_->SetEntries(analysis_.Findings.Analysis.Texts);
+    dietaryPage_->SetEntries(analysis_.Findings.Dietary.Texts);
+    protocolsPage_->SetEntries(analysis_.ProtocolTab.Texts);
     MatchAllProtocols();
     FirstPicks();
 }
@@ -324,16 +313,8 @@ void TZeany::HistoryPick(int row)
     }
     SetUnfinished(false);
     const Measurement& m = *stored.Found;
-    const Patient& patient = appState().CurrentPatient;
-    analysed_ = AnalysedMeasurement{};
-    analysed_.DateTime = m.DateTime;
-    analysed_.HighPotential = m.HighPotential;
+    analysis_.Analysed = AnalysedOf(m, appState().CurrentPatient);
     notesPage_->SetNotes(m.Memo);
-    analysed_.RawValues = m.Raw;
-    analysed_.QualityValues = m.Quality;
-    analysed_.StoredKey = m.StoredMeasurementKey;
-    analysed_.Male = patient.Male;
-    analysed_.BirthDate = patient.BirthDate;
     notesChanged_ = false;
     referenceProtocolShown_ = false;
     RunAnalysis();
@@ -344,7 +325,7 @@ bool TZeany::WriteNotesBack()
     notesChanged_ = false;
     const QString text = notesPage_->Text();
     Measurement& inHand = appState().CurrentMeasurement;
-    const NotesTargets targets = NotesTargetsOf(analysed_.StoredKey, inHand.StoredMeasurementKey);
+    const NotesTargets targets = NotesTargetsOf(analysis_.Analysed.StoredKey, inHand.StoredMeasurementKey);
     if (targets.MeasurementInHand)
         inHand.Memo = SplitMemo(text);
     if (targets.RowKey > 0) {
@@ -398,7 +379,7 @@ void TZeany::ApplyChartView()
 void TZeany::FigureChoice(int display)
 {
     appState().Settings.IntegratedDisplay = display;
-    energyPage_->ShowFigure(display, result_);
+    energyPage_->ShowFigure(display, analysis_.Result);
 }
 
 void TZeany::PictureMissing(const QString& file)
@@ -424,22 +405,8 @@ PrintOptionSet TZeany::PrintOptionsFromControls() const { return printPage_->Opt
 
 AnalysisReportInput TZeany::ReportInput() const
 {
-    AnalysisReportInput input{analysed_,
-                              result_,
-                              appState().CurrentPatient,
-                              BuildPrintOptions(PrintOptionsFromControls()),
-                              findings_,
-                              protocolTab_,
-                              {},
-                              {},
-                              applicationsPage_->CurrentRow(),
-                              notesPage_->Text()};
-    input.ComputedHighGroup = computedHighGroup_;
-    for (const ProtocolRecord& p : userMatched_) {
-        input.UserProtocolNames.append(p.Name);
-        input.UserProtocolKeys.append(p.Key);
-    }
-    return input;
+    return ReportInputOf(analysis_, appState().CurrentPatient, BuildPrintOptions(PrintOptionsFromControls()),
+                         userMatched_, applicationsPage_->CurrentRow(), notesPage_->Text());
 }
 
 void TZeany::PrintReport(const AnalysisReportInput& input)

@@ -41,8 +41,8 @@ public:
     explicit TZeany(QWidget* parent = nullptr);
     ~TZeany() override;
 
-    const AnalysedMeasurement& Analysed() const { return analysed_; }
-    const AnalysisResult& Result() const { return result_; }
+    const AnalysedMeasurement& Analysed() const { return analysis_.Analysed; }
+    const AnalysisResult& Result() const { return analysis_.Result; }
     bool NotesChanged() const { return notesChanged_; }
     bool ReferenceProtocolShown() const { return referenceProtocolShown_; }
     // The options as the print page's controls hold them now.
@@ -101,12 +101,8 @@ private:
     void TherapyButtonClick(Therapy therapy);
     void ShowUserProtocol(int position);
 
-    AnalysedMeasurement analysed_;
-    AnalysisResult result_;
-    // HighGroup before the display rule: the printed summary shows it.
-    double computedHighGroup_ = 0;
-    FindingLists findings_;
-    FindingList protocolTab_;
+    // The measurement shown, its analysis and lists.
+    ShownAnalysis analysis_;
     QList<ProtocolRecord> userProtocols_;
     QList<ProtocolRecord> referenceProtocols_;
     QList<ProtocolRecord> userMatched_;

@@ -40,7 +40,7 @@ constexpr FindingListKind FindingKinds[] = {FindingListKind::Analysis, FindingLi
 void TZeany::MatchAllProtocols()
 {
     const Patient& patient = appState().CurrentPatient;
-    const MatchSubject subject{result_, patient.Male, MatchingAge(QDate::currentDate(), patient.BirthDate)};
+    const MatchSubject subject{analysis_.Result, patient.Male, MatchingAge(QDate::currentDate(), patient.BirthDate)};
 
     userMatched_ = MatchProtocols(userProtocols_, subject);
     applicationsPage_->SetProtocols(namesOf(userMatched_));
@@ -120,13 +120,13 @@ const FindingList& TZeany::FindingListOf(FindingListKind kind) const
 {
     switch (kind) {
     case FindingListKind::Analysis:
-        return findings_.Analysis;
+        return analysis_.Findings.Analysis;
     case FindingListKind::Dietary:
-        return findings_.Dietary;
+        return analysis_.Findings.Dietary;
     case FindingListKind::ProtocolTab:
-        return protocolTab_;
+        return analysis_.ProtocolTab;
     }
-    return findings_.Analysis;
+    return analysis_.Findings.Analysis;
 }
 
 void TZeany::ShowFinding(FindingListKind kind, int position)
@@ -141,7 +141,7 @@ void TZeany::ShowFinding(FindingListKind kind, int position)
         ShowMessageBox(MessageKind::Important, lookup.Error);
         return;
     }
-    const FindingDetail detail = ComposeFinding(kind, list.Codes[position], result_, lookup.Texts);
+    const FindingDetail detail = ComposeFinding(kind, list.Codes[position], analysis_.Result, lookup.Texts);
     page->ShowDetail({joined(detail.Primary), joined(detail.Secondary)});
 }
 
@@ -160,8 +160,8 @@ void TZeany::FindingPick(FindingListKind kind, int position)
 
     // The same meridian entry in the other lists, by position; a list too
     // short for it is left without a pick rather than read past its end.
-    const ListsInStep step = KeepListsInStep(kind, position, int(findings_.Analysis.Codes.size()),
-                                             int(findings_.Dietary.Codes.size()), int(protocolTab_.Codes.size()));
+    const ListsInStep step = KeepListsInStep(kind, position, int(analysis_.Findings.Analysis.Codes.size()),
+                                             int(analysis_.Findings.Dietary.Codes.size()), int(analysis_.ProtocolTab.Codes.size()));
     const std::pair<FindingListKind, std::optional<int>> targets[] = {
         {FindingListKind::Analysis, step.Analysis},
         {FindingListKind::Dietary, step.Dietary},
