@@ -47,10 +47,8 @@ void PrintComparisonReport(QPagedPaintDevice& device, const ComparisonReportInpu
     PrintOptionSet options;
     options.Colour = true;
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!BeginReport(painter, device))
         return;
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
     ReportPrinter p(painter, device, options, control, trace);
     p.Pump();
     const Settings& settings = appState().Settings;

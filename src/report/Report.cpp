@@ -120,10 +120,8 @@ void PrintAnalysisReport(QPagedPaintDevice& device, const AnalysisReportInput& i
 {
     const PrintOptionSet o = ReadPrintOptions(input.PrintOptions);
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!BeginReport(painter, device))
         return;
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
     ReportPrinter p(painter, device, o, control, trace);
     p.Pump();
 

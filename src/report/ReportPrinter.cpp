@@ -20,6 +20,15 @@ QString ReportFontFamily(const QString& wanted)
     return wanted;
 }
 
+bool BeginReport(QPainter& painter, QPagedPaintDevice& device)
+{
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    return true;
+}
+
 ReportPrinter::ReportPrinter(QPainter& painter, QPagedPaintDevice& device, const PrintOptionSet& options,
                              const ReportControl& control, ReportTrace* trace)
     : painter_(painter), device_(device), options_(options), control_(control), trace_(trace)
@@ -106,22 +115,17 @@ void ReportPrinter::LineAdvance()
 void ReportPrinter::NewPage()
 {
     line_ = Mm(15) + Mm(pageOffset_);
-    if (Cancelled())
-        return;
-    Pump();
-    device_.newPage();
-    ++page_;
-    if (trace_)
-        trace_->Pages = page_;
-    const QFont kept = font_;
-    pageNumber(30, 40);
-    font_ = kept;
-    painter_.setFont(font_);
+    ejectPage(30, 40);
 }
 
 void ReportPrinter::SectionPage()
 {
     line_ = Mm(10);
+    ejectPage(20, 20);
+}
+
+void ReportPrinter::ejectPage(double numberFromRight, double numberY)
+{
     if (Cancelled())
         return;
     Pump();
@@ -129,7 +133,7 @@ void ReportPrinter::SectionPage()
     ++page_;
     if (trace_)
         trace_->Pages = page_;
-    pageNumber(20, 20);
+    pageNumber(numberFromRight, numberY);
 }
 
 void ReportPrinter::pageNumber(double fromRight, double y)

@@ -21,6 +21,10 @@ namespace qern {
 // page's right edge).
 QString ReportFontFamily(const QString& wanted = QStringLiteral("Tahoma"));
 
+// Begins painting a job on `device` with the report's render hints (crisp
+// lines, smooth text); false when the device cannot be painted on.
+bool BeginReport(QPainter& painter, QPagedPaintDevice& device);
+
 // One text of the report as it was put on the page: where (printer pixels,
 // the top-left corner of the text), in what colour (after the colour rule)
 // and font. Tests and headless checks read a report back from these.
@@ -137,6 +141,8 @@ public:
     void Finish();
 
 private:
+    // Unless cancelled: the next page, numbered.
+    void ejectPage(double numberFromRight, double numberY);
     void pageNumber(double fromRight, double y);
 
     QPainter& painter_;
