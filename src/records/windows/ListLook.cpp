@@ -1,5 +1,6 @@
 #include "ListLook.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
@@ -287,6 +288,15 @@ QToolButton* RecordToolButton(const QString& name, const QString& caption, const
     button->setToolTip(hint);
     button->setStatusTip(hint);
     return button;
+}
+
+QLabel* RecordStatusBar(QWidget* parent)
+{
+    auto* bar = new QLabel(parent);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setMinimumHeight(22);
+    return bar;
 }
 
 } // namespace qern

@@ -1,7 +1,8 @@
 #pragma once
 
 // The looks the record lists share: the header gradient that follows the
-// focus, the search indicator's pictures, the record windows' tool icons.
+// focus, the search indicator's pictures, the record windows' tool icons
+// and status bar.
 
 #include "records/PatientListLogic.h"
 
@@ -9,6 +10,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QLabel;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -49,5 +51,8 @@ QIcon RecordToolIcon(RecordIcon kind);
 // as tool tip and status tip; it never takes the focus from the lists.
 QToolButton* RecordToolButton(const QString& name, const QString& caption, const QString& hint, RecordIcon icon,
                               QWidget* parent);
+
+// The one-line status bar along a record window's bottom edge ("StatusBar1").
+QLabel* RecordStatusBar(QWidget* parent);
 
 } // namespace qern

@@ -193,10 +193,7 @@ TZeComp::TZeComp(QWidget* parent) : QDialog(parent)
     lists->addWidget(patients_);
     lists->addWidget(measurements_);
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    StatusBar1->setMinimumHeight(22);
+    StatusBar1 = RecordStatusBar(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);

@@ -136,10 +136,7 @@ TZeEdit::TZeEdit(qint64 patientKey, QWidget* parent)
     auto* memoLabel = new QLabel(QStringLiteral("MEMO"), this);
     memoLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    StatusBar1->setMinimumHeight(22);
+    StatusBar1 = RecordStatusBar(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);

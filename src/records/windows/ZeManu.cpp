@@ -207,10 +207,7 @@ TZeManu::TZeManu(const ManualEntryTarget& target, QWidget* parent)
     AdvStringGrid1->installEventFilter(this);
     connect(AdvStringGrid1, &QTableWidget::currentCellChanged, this, &TZeManu::CurrentCellChanged);
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    StatusBar1->setMinimumHeight(22);
+    StatusBar1 = RecordStatusBar(this);
 
     auto* when = new QGridLayout;
     when->addWidget(new QLabel(QStringLiteral("Measurement Date:"), this), 0, 0);

@@ -134,10 +134,7 @@ TZered::TZered(QWidget* parent) : QDialog(parent)
     memoLayout->addWidget(caption(QStringLiteral("Measurement memo"), MemoPanel));
     memoLayout->addWidget(DBMemo2, 1);
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    StatusBar1->setMinimumHeight(22);
+    StatusBar1 = RecordStatusBar(this);
 
     auto* lower = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);

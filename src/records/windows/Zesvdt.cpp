@@ -99,10 +99,7 @@ TZesvdt::TZesvdt(QWidget* parent) : QDialog(parent)
     panelLayout->addWidget(SelectionBirth, 1, 3);
     panelLayout->setColumnStretch(3, 1);
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    StatusBar1->setMinimumHeight(22);
+    StatusBar1 = RecordStatusBar(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
