@@ -27,41 +27,38 @@ public:
     void Panel(int panel, const ComparedValues* values, ComparisonMode mode);
 
 private:
-    void line(ChartItem::Role role, QLineF at, const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
+    // A new item of this panel, appended.
+    ChartItem& add(ChartItem::Kind kind, ChartItem::Role role)
     {
-        ChartItem item;
-        item.kind = ChartItem::Kind::Line;
+        ChartItem& item = d_.Items.emplace_back();
+        item.kind = kind;
         item.role = role;
         item.Panel = panel_;
+        return item;
+    }
+    void line(ChartItem::Role role, QLineF at, const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
+    {
+        ChartItem& item = add(ChartItem::Kind::Line, role);
         item.Line = at;
         item.Colour = colour;
         item.Width = width;
         item.Style = style;
-        d_.Items.append(item);
     }
     void text(ChartItem::Role role, QPointF at, bool centred, const QString& text, const QColor& colour)
     {
-        ChartItem item;
-        item.kind = ChartItem::Kind::Text;
-        item.role = role;
-        item.Panel = panel_;
+        ChartItem& item = add(ChartItem::Kind::Text, role);
         item.At = at;
         item.Centred = centred;
         item.Text = text;
         item.Colour = colour;
-        d_.Items.append(item);
     }
     void box(ChartItem::Role role, QRectF at, const QColor& fill)
     {
-        ChartItem item;
-        item.kind = ChartItem::Kind::Box;
-        item.role = role;
-        item.Panel = panel_;
+        ChartItem& item = add(ChartItem::Kind::Box, role);
         item.Box = at.normalized();
         item.Colour = Qt::black;
         item.Fill = fill;
         item.Width = g_.OutlinePen;
-        d_.Items.append(item);
     }
 
     const ComparisonGeometry& g_;
