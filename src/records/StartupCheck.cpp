@@ -23,7 +23,7 @@ using Lamp = StartupDisplay::Lamp;
 
 // Present in the folder, as itself: a symbolic link counts, even one that
 // leads nowhere, so that nothing is ever written through it.
-bool present(const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); }
+bool present(const QString& path) { return DataFileKind(path) != FileKind::Missing; }
 
 // qernE.mdb or qernZE.mdb that cannot be opened is put aside and replaced by
 // the copy that came with the program; both are only read, so nothing of the
@@ -34,9 +34,8 @@ DbResult restoreShipped(const QString& path, const QString& shareFolder, QString
     const QString shipped = QDir(shareFolder).filePath(name);
     if (shareFolder.isEmpty() || !UnusableFileReason(shipped).isEmpty() || !QFileInfo(shipped).isFile())
         return DbResult::Failure(QStringLiteral("the copy of %1 that came with Q.E.R.N. is missing").arg(name));
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(shipped, partial) || !MakePrivate(partial))
+    const QString partial = StagePrivateCopy(shipped, path);
+    if (partial.isEmpty())
         return DbResult::Failure(QStringLiteral("the copy of %1 that came with Q.E.R.N. cannot be copied").arg(name));
     keptAs->clear();
     if (present(path)) {
@@ -47,7 +46,7 @@ DbResult restoreShipped(const QString& path, const QString& shareFolder, QString
             return DbResult::Failure(error);
         }
     }
-    if (!QFile::rename(partial, path)) {
+    if (!RenameWithoutReplacing(partial, path)) {
         QFile::remove(partial);
         return DbResult::Failure(QStringLiteral("%1 cannot be replaced").arg(name));
     }
@@ -75,9 +74,7 @@ int ProgressPercent(int done, int count) { return int(std::lround(done / double(
 
 bool MoveWithoutReplacing(const QString& from, const QString& to)
 {
-    if (!present(from) || present(to))
-        return false;
-    return QFile::rename(from, to);
+    return present(from) && RenameWithoutReplacing(from, to);
 }
 
 QString BackupFileName(const QString& folder, const QDate& date)
@@ -131,14 +128,8 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
         MoveWithoutReplacing(path("qern4.mdb"), path("qern.mdb"));
     }
     if (!present(path("qern6.mdb")) && outcome.Ok) {
-        // Copied under another name and renamed, so that a stop half way never
-        // leaves a half database in the main one's place.
-        const QString partial = path("qern6.mdb.part");
-        QFile::remove(partial);
-        if (QFile::copy(templateFile, partial) && MakePrivate(partial) && QFile::rename(partial, path("qern6.mdb")))
+        if (CopyPrivately(templateFile, path("qern6.mdb")))
             display.Note(QStringLiteral("qern6.mdb created from the template"));
-        else
-            QFile::remove(partial);
     }
     display.SetLamp(1, Lamp::Green);
     display.SetLamp(2, Lamp::Lit);

@@ -277,4 +277,30 @@ QString SetAside(const QString& path, const QString& suffix, QString* error)
     return {};
 }
 
+bool RenameWithoutReplacing(const QString& from, const QString& to)
+{
+    return renameNoReplace(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+QString StagePrivateCopy(const QString& from, const QString& to)
+{
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (QFile::copy(from, partial) && QFileInfo(partial).size() == QFileInfo(from).size() && MakePrivate(partial))
+        return partial;
+    QFile::remove(partial);
+    return {};
+}
+
+bool CopyPrivately(const QString& from, const QString& to)
+{
+    const QString staged = StagePrivateCopy(from, to);
+    if (staged.isEmpty())
+        return false;
+    if (RenameWithoutReplacing(staged, to))
+        return true;
+    QFile::remove(staged);
+    return false;
+}
+
 } // namespace qern

@@ -64,6 +64,18 @@ DataFileRead ReadDataFile(const QString& path, qint64 maxBytes);
 // success, otherwise the reason, naming the file.
 QString WriteDataFile(const QString& path, const QByteArray& data);
 
+// Renames `from` to `to` unless `to` exists, a link included; atomic, so a
+// file that appears meanwhile is not replaced either.
+bool RenameWithoutReplacing(const QString& from, const QString& to);
+
+// A private (0600) copy of `from`, whole, beside `to` as `to` + ".part": a
+// shipped file keeps its mode in a plain copy, and a stop half way must never
+// leave a half file under the real name. The staged path, or empty when the
+// copy failed (nothing is left behind then).
+QString StagePrivateCopy(const QString& from, const QString& to);
+// Staged and renamed to `to`, which must not exist.
+bool CopyPrivately(const QString& from, const QString& to);
+
 // Renames `path` to `path + suffix`, or when that name is taken to
 // `path + suffix + ".2"`, ".3", ...: an earlier file kept aside is never
 // replaced. The new path, or empty with `error` set.

@@ -84,15 +84,8 @@ ProvisionResult ProvisionDataFolder(const QString& shareFolder, const QString& d
             continue;
         }
 
-        // The shipped files are readable by all; the copy keeps that mode, so
-        // it is made the user's own before it takes its name.
-        const QString partial = to + QStringLiteral(".part");
-        QFile::remove(partial);
-        const bool copied = CreatePrivateFolder(folder) && QFile::copy(from, partial) &&
-                            QFileInfo(partial).size() == QFileInfo(from).size() && MakePrivate(partial) &&
-                            QFile::rename(partial, to);
+        const bool copied = CreatePrivateFolder(folder) && CopyPrivately(from, to);
         if (!copied) {
-            QFile::remove(partial);
             result.Error = QStringLiteral("The file %1 cannot be copied into the data folder %2.")
                                .arg(relative, QDir::toNativeSeparators(dataFolder));
             return result;
