@@ -38,8 +38,6 @@ bool validColumn(int column) { return column >= 0 && column < PatientColumnCount
 
 QString oneDecimal(double value) { return QString::asprintf("%3.1f", value); }
 
-QString dateTimeText(double dayCount) { return ShortDate(dayCount) + QLatin1Char(' ') + LongTime(dayCount); }
-
 const std::array<const char*, PointCount> ValueHeaders{"L-LU", "PC", "HT", "SI", "TE", "LI", "R-LU", "PC",
                                                        "HT",   "SI", "TE", "LI", "L-SP", "LR", "KI", "BL",
                                                        "GB",   "ST", "R-SP", "LR", "KI", "BL", "GB", "ST"};
@@ -144,7 +142,7 @@ QString PatientCellText(const Patient& p, int column, int row, double today)
     case PatientAge:
         return AgeText(today, p.BirthDate);
     case PatientLatest:
-        return DateEntered(p.LatestMeasurement) ? dateTimeText(p.LatestMeasurement) : QString();
+        return DateEntered(p.LatestMeasurement) ? DateTimeText(p.LatestMeasurement) : QString();
     case PatientTel:
         return p.Telephone;
     case PatientAddress:

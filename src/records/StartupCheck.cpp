@@ -53,8 +53,6 @@ DbResult restoreShipped(const QString& path, const QString& shareFolder, QString
     return {};
 }
 
-QString takenOnText(double dayCount) { return ShortDate(dayCount) + QLatin1Char(' ') + LongTime(dayCount); }
-
 } // namespace
 
 QString MainDatabaseDamagedText(const QString& finding)
@@ -197,7 +195,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
             display.Report(
                 QStringLiteral("qern.mdb was taken over on %1 already; its records were not added a second time. "
                                "%2")
-                    .arg(takenOnText(earlier->TakenOn),
+                    .arg(DateTimeText(earlier->TakenOn),
                          renamed ? QStringLiteral("It is kept as %1.").arg(backup)
                                  : QStringLiteral("It cannot be renamed to %1 and was left as it is.").arg(backup)));
             if (renamed)

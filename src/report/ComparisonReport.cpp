@@ -29,9 +29,8 @@ void printData(ReportPrinter& p, const QString& title, const ComparedMeasurement
     p.Text(p.Mm(160) + p.TextWidth(potential), p.Line(), m.HighPotential ? QStringLiteral("HI") : QStringLiteral("NRM"),
            m.HighPotential ? QColor(Qt::red) : PotentialGreen);
     p.AddToLine(p.LineHeight());
-    // A measurement without a date (entered by hand with none) prints none.
-    p.Text(p.Mm(10), p.Line(), QStringLiteral("Measurement Date:  ") + (m.DateTime > 0 ? ShortDate(m.DateTime) : QString()));
-    p.Text(p.Mm(115), p.Line(), QStringLiteral("Measurement Time:  ") + (m.DateTime > 0 ? LongTime(m.DateTime) : QString()));
+    p.Text(p.Mm(10), p.Line(), QStringLiteral("Measurement Date:  ") + MeasuredDate(m.DateTime));
+    p.Text(p.Mm(115), p.Line(), QStringLiteral("Measurement Time:  ") + MeasuredTime(m.DateTime));
     p.EndBlock();
 }
 

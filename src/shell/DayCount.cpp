@@ -40,4 +40,9 @@ QString AgeText(double at, double birthDate)
     return DateEntered(birthDate) ? QString::asprintf("%3.1f", AgeYears(at, birthDate)) : QString();
 }
 
+QString DateTimeText(double dayCount) { return ShortDate(dayCount) + QLatin1Char(' ') + LongTime(dayCount); }
+
+QString MeasuredDate(double dayCount) { return dayCount > 0 ? ShortDate(dayCount) : QString(); }
+QString MeasuredTime(double dayCount) { return dayCount > 0 ? LongTime(dayCount) : QString(); }
+
 } // namespace qern

@@ -17,6 +17,12 @@ constexpr bool DateEntered(double dayCount) { return dayCount > NotEnteredDays; 
 // The user's short date and long time formats.
 QString ShortDate(double dayCount);
 QString LongTime(double dayCount);
+// Both, a blank between.
+QString DateTimeText(double dayCount);
+// A measurement's date and time as the windows and reports show them; blank
+// for a measurement without a date (day 0).
+QString MeasuredDate(double dayCount);
+QString MeasuredTime(double dayCount);
 
 // Age in years at a moment: (moment - birth date) / 365.
 constexpr double AgeYears(double at, double birth) { return (at - birth) / 365.0; }

@@ -220,8 +220,8 @@ void TEnergyPage::ShowAnalysis(const Patient& patient, const AnalysedMeasurement
     GenderText->setText(patient.Male ? QStringLiteral("Male") : QStringLiteral("Female"));
     SetTextColour(GenderText, patient.Male ? DarkGreen : DisplayRed);
     const double measured = analysed.DateTime;
-    MeasurementDateText->setText(measured > 0 ? ShortDate(measured) : QString());
-    MeasurementTimeText->setText(measured > 0 ? LongTime(measured) : QString());
+    MeasurementDateText->setText(MeasuredDate(measured));
+    MeasurementTimeText->setText(MeasuredTime(measured));
     MeasurementAgeText->setText(measured > 0 ? AgeText(measured, patient.BirthDate) : QString());
 
     valueCells_.clear();

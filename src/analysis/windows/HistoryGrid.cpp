@@ -37,9 +37,9 @@ QVariant THistoryModel::data(const QModelIndex& index, int role) const
     case 0:
         return HistoryNumber(index.row() + 1, row.Complete);
     case 1:
-        return row.Date > 0 ? ShortDate(row.Date) : QString();
+        return MeasuredDate(row.Date);
     default:
-        return row.Date > 0 ? LongTime(row.Date) : QString();
+        return MeasuredTime(row.Date);
     }
 }
 

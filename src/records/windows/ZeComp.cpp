@@ -265,9 +265,8 @@ void TZeComp::ShowFields(int side, const std::optional<ComparedMeasurement>& m)
     f[3]->setText(m->HighPotential ? QStringLiteral("HI") : QStringLiteral("NRM"));
     f[3]->setStyleSheet(m->HighPotential ? QStringLiteral("QLabel { color: red; }")
                                          : QStringLiteral("QLabel { color: green; }"));
-    // A measurement without a date (entered by hand with none) shows none.
-    f[4]->setText(m->DateTime > 0 ? ShortDate(m->DateTime) : QString());
-    f[5]->setText(m->DateTime > 0 ? LongTime(m->DateTime) : QString());
+    f[4]->setText(MeasuredDate(m->DateTime));
+    f[5]->setText(MeasuredTime(m->DateTime));
 }
 
 void TZeComp::ReadMeasurements() { measurements_->Read(patients_->CurrentPatient()); }

@@ -437,9 +437,7 @@ void TZered::ToolButton7Click()
         DBAdvGrid2Enter();
         const std::optional<Measurement> m = measurements_->CurrentMeasurement();
         SetMode(QStringLiteral("[Delete Mode]"));
-        const QString when = m && DateEntered(m->DateTime)
-                                 ? ShortDate(m->DateTime) + QLatin1Char(' ') + LongTime(m->DateTime)
-                                 : QString();
+        const QString when = m && DateEntered(m->DateTime) ? DateTimeText(m->DateTime) : QString();
         if (m && ShowMessageBox(MessageKind::CautionQuestion,
                                 QStringLiteral("Are you sure you want to delete this measurement data? [ ") + when +
                                     QStringLiteral(" ]")))
