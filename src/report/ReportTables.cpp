@@ -118,7 +118,7 @@ void PrintIndexSummary(ReportPrinter& p, const AnalysisReportInput& input)
 
     // The display rule made a HighGroup of 0 into 1.0 for the ratio; the
     // text shows the group as computed.
-    const double high = r.HighGroup == 1.0 ? input.ComputedHighGroup : r.HighGroup;
+    const double high = input.ComputedHighGroup;
     const QString highLow = QStringLiteral("Hi") + QString::asprintf("%6.1f", high) + QStringLiteral(" / Low") +
                             QString::asprintf("%6.1f", r.LowGroup) + QStringLiteral(" =");
     struct Line {
