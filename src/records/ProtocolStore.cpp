@@ -13,6 +13,24 @@ QSqlDatabase connection(ProtocolSource source)
 
 QSqlDatabase userDb() { return Database(DbRole::Main); }
 
+// The columns of a condition record, as conditionFrom reads them.
+const QString conditionColumns =
+    QStringLiteral("ProCond, ProAnd, ProFlg, ProEng, ProAGL, ProAGH, ProSubN, ProNote");
+
+ConditionRecord conditionFrom(const QSqlQuery& q, int first)
+{
+    ConditionRecord record;
+    record.ProCond = q.value(first).toString();
+    record.ProAnd = q.value(first + 1).toString();
+    record.ProFlg = q.value(first + 2).toInt() != 0;
+    record.ProEng = q.value(first + 3).toDouble();
+    record.ProAGL = q.value(first + 4).toDouble();
+    record.ProAGH = q.value(first + 5).toDouble();
+    record.ProSubN = q.value(first + 6).toString();
+    record.ProNote = q.value(first + 7).toString();
+    return record;
+}
+
 QString keyFlags(const UserProtocol& p)
 {
     QString keys;
@@ -86,8 +104,8 @@ ProtocolSet LoadProtocolSet(ProtocolSource source)
         return set;
     }
     QSqlQuery conditions(db);
-    conditions.prepare(QStringLiteral("SELECT ProCond, ProAnd, ProFlg, ProEng, ProAGL, ProAGH, ProSubN, ProNote FROM "
-                                      "ZePrDt WHERE ProNo = ? ORDER BY MKEY"));
+    conditions.prepare(QStringLiteral("SELECT ") + conditionColumns +
+                       QStringLiteral(" FROM ZePrDt WHERE ProNo = ? ORDER BY MKEY"));
     while (protocols.next()) {
         ProtocolRecord protocol;
         protocol.Key = protocols.value(0).toLongLong();
@@ -98,18 +116,8 @@ ProtocolSet LoadProtocolSet(ProtocolSource source)
             set.Protocols.clear();
             return set;
         }
-        while (conditions.next()) {
-            ConditionRecord record;
-            record.ProCond = conditions.value(0).toString();
-            record.ProAnd = conditions.value(1).toString();
-            record.ProFlg = conditions.value(2).toInt() != 0;
-            record.ProEng = conditions.value(3).toDouble();
-            record.ProAGL = conditions.value(4).toDouble();
-            record.ProAGH = conditions.value(5).toDouble();
-            record.ProSubN = conditions.value(6).toString();
-            record.ProNote = conditions.value(7).toString();
-            protocol.Records.append(record);
-        }
+        while (conditions.next())
+            protocol.Records.append(conditionFrom(conditions, 0));
         set.Protocols.append(protocol);
     }
     return set;
@@ -123,21 +131,51 @@ UserProtocolLookup ReadUserProtocol(qint64 key)
     if (!row)
         return result;
     const auto text = [&row](const QString& column) { return row->value(column).toString(); };
-    UserProtocolView view;
-    view.Data = text(QStringLiteral("ProData"));
-    view.Picture = row->value(QStringLiteral("ProPict")).toByteArray();
-    view.NaturalSize = row->value(QStringLiteral("ProScal")).toInt() != 0;
-    view.Keys = text(QStringLiteral("ProFN"));
+    UserProtocol p;
+    p.Number = text(QStringLiteral("ProNo"));
+    p.Name = text(QStringLiteral("ProName"));
+    p.Data = text(QStringLiteral("ProData"));
+    p.Picture = row->value(QStringLiteral("ProPict")).toByteArray();
+    p.NaturalSize = row->value(QStringLiteral("ProScal")).toInt() != 0;
+    const QString keys = text(QStringLiteral("ProFN"));
     for (int k = 1; k <= 4; ++k) {
-        view.Hint[k] = text(QStringLiteral("ProScrp%1").arg(k));
-        view.Program[k] = text(QStringLiteral("ProPrg%1").arg(k));
-        view.Parameter[k] = text(QStringLiteral("ProParm%1").arg(k));
+        p.KeyEnabled[k] = keys.size() >= k && keys[k - 1] == QLatin1Char('1');
+        p.Hint[k] = text(QStringLiteral("ProScrp%1").arg(k));
+        p.Program[k] = text(QStringLiteral("ProPrg%1").arg(k));
+        p.Parameter[k] = text(QStringLiteral("ProParm%1").arg(k));
     }
-    result.Found = view;
+    result.Found = p;
     return result;
 }
 
-bool FunctionKeyEnabled(const QString& keys, int k) { return keys.size() >= k && keys[k - 1] == QLatin1Char('1'); }
+UserProtocolList ListUserProtocols()
+{
+    UserProtocolList list;
+    QSqlQuery q(userDb());
+    q.setForwardOnly(true);
+    if (!Run(q, QStringLiteral("SELECT MKEY, ProNo, ProName FROM ZePro ORDER BY ProNo, MKEY"))) {
+        list.Error = QueryError(q);
+        return list;
+    }
+    while (q.next())
+        list.Protocols.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    return list;
+}
+
+UserConditionList ListConditions(const QString& number)
+{
+    UserConditionList list;
+    QSqlQuery q(userDb());
+    q.setForwardOnly(true);
+    if (!Run(q, QStringLiteral("SELECT MKEY, ") + conditionColumns + QStringLiteral(" FROM ZePrDt WHERE ProNo = ? ORDER BY MKEY"),
+             {number})) {
+        list.Error = QueryError(q);
+        return list;
+    }
+    while (q.next())
+        list.Conditions.append({q.value(0).toLongLong(), conditionFrom(q, 1)});
+    return list;
+}
 
 ReferenceProtocolLookup ReadReferenceProtocol(qint64 key)
 {

@@ -30,24 +30,6 @@ struct ProtocolSet {
 };
 ProtocolSet LoadProtocolSet(ProtocolSource source);
 
-// What the "Applications" page shows of a user protocol.
-struct UserProtocolView {
-    QString Data;
-    QByteArray Picture;
-    bool NaturalSize = false; // ProScal
-    QString Keys;             // ProFN
-    OneBased<QString, 4> Hint;
-    OneBased<QString, 4> Program;
-    OneBased<QString, 4> Parameter;
-};
-struct UserProtocolLookup {
-    std::optional<UserProtocolView> Found;
-    QString Error;
-};
-UserProtocolLookup ReadUserProtocol(qint64 key);
-// Function key k (1..4) is enabled by character k of ProFN being "1".
-bool FunctionKeyEnabled(const QString& keys, int k);
-
 // The therapy texts of a reference protocol.
 struct ReferenceProtocolView {
     QString Data;
@@ -62,8 +44,8 @@ struct ReferenceProtocolLookup {
 };
 ReferenceProtocolLookup ReadReferenceProtocol(qint64 key);
 
-// A user protocol's own columns as the editor writes them; texts are stored as
-// typed.
+// A user protocol's own columns (ZePro) as the editor writes them and the
+// windows show them; texts are stored as typed.
 struct UserProtocol {
     QString Number; // ProNo
     QString Name;   // ProName
@@ -75,6 +57,34 @@ struct UserProtocol {
     OneBased<QString, 4> Program;
     OneBased<QString, 4> Parameter;
 };
+struct UserProtocolLookup {
+    std::optional<UserProtocol> Found;
+    QString Error;
+};
+UserProtocolLookup ReadUserProtocol(qint64 key);
+
+// The user's protocols as the protocol manager lists them: by number.
+struct UserProtocolRow {
+    qint64 Key = 0;
+    QString Number;
+    QString Name;
+};
+struct UserProtocolList {
+    QList<UserProtocolRow> Protocols;
+    QString Error;
+};
+UserProtocolList ListUserProtocols();
+
+// The condition records of the protocol numbered `number`, in table order.
+struct UserConditionRow {
+    qint64 Key = 0;
+    ConditionRecord Record;
+};
+struct UserConditionList {
+    QList<UserConditionRow> Conditions;
+    QString Error;
+};
+UserConditionList ListConditions(const QString& number);
 
 struct ProtocolWrite {
     DbResult Result;

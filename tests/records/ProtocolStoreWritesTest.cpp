@@ -86,8 +86,12 @@ TEST_F(ProtocolWrites, AddedAndRevisedProtocolsReadBack)
         p.Parameter[k] = QStringLiteral("param %1").arg(k);
     }
     const qint64 key = Add(p);
-    UserProtocolView view = ReadUserProtocol(key).Found.value_or(UserProtocolView{});
-    EXPECT_EQ(view.Keys, QStringLiteral("1010"));
+    UserProtocol view = ReadUserProtocol(key).Found.value_or(UserProtocol{});
+    EXPECT_EQ(Count(QStringLiteral("ZePro"), QStringLiteral("ProFN = '1010'")), 1) << "four characters";
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(view.KeyEnabled[k], k == 1 || k == 3) << k;
+    EXPECT_EQ(view.Number, p.Number);
+    EXPECT_EQ(view.Name, p.Name);
     EXPECT_TRUE(view.NaturalSize);
     EXPECT_EQ(view.Picture, p.Picture);
     EXPECT_EQ(view.Data, p.Data);
@@ -102,8 +106,9 @@ TEST_F(ProtocolWrites, AddedAndRevisedProtocolsReadBack)
     p.KeyEnabled[4] = true;
     p.Parameter[1] = QStringLiteral("https://example.org/video");
     ASSERT_TRUE(ReviseUserProtocol(key, p).Ok);
-    view = ReadUserProtocol(key).Found.value_or(UserProtocolView{});
-    EXPECT_EQ(view.Keys, QStringLiteral("0001"));
+    view = ReadUserProtocol(key).Found.value_or(UserProtocol{});
+    EXPECT_EQ(Count(QStringLiteral("ZePro"), QStringLiteral("ProFN = '0001'")), 1);
+    EXPECT_TRUE(view.KeyEnabled[4]);
     EXPECT_FALSE(view.NaturalSize);
     EXPECT_TRUE(view.Picture.isEmpty());
     EXPECT_EQ(view.Parameter[1], p.Parameter[1]);
@@ -118,8 +123,8 @@ TEST_F(ProtocolWrites, ConditionsAreAddedAndEditedWithTheirProtocolRow)
     p.NaturalSize = true;
     const qint64 first = AddCondition(key, p, condition(QStringLiteral("first"), item(6, '1')));
     ASSERT_NE(first, 0);
-    EXPECT_EQ(ReadUserProtocol(key).Found.value_or(UserProtocolView{}).Data, p.Data);
-    EXPECT_TRUE(ReadUserProtocol(key).Found.value_or(UserProtocolView{}).NaturalSize);
+    EXPECT_EQ(ReadUserProtocol(key).Found.value_or(UserProtocol{}).Data, p.Data);
+    EXPECT_TRUE(ReadUserProtocol(key).Found.value_or(UserProtocol{}).NaturalSize);
 
     ConditionRecord edited = condition(QStringLiteral("first, edited"), item(6, '3'), item(6, '1'));
     edited.ProFlg = true;
@@ -289,4 +294,30 @@ TEST_F(ProtocolWrites, ASavedConditionIsMatchedAgainstMeasurements)
     AnalysisResult oneSide;
     oneSide.PointClass[PointOf(ItemMeridian(6), Side::Left)] = -1;
     EXPECT_TRUE(MatchProtocols(set.Protocols, MatchSubject{oneSide, true, 40}).isEmpty());
+}
+
+TEST_F(ProtocolWrites, TheManagerListsProtocolsByNumberAndTheirConditionsWithKeys)
+{
+    UserProtocol b = protocol(QStringLiteral("b2"), QStringLiteral("Second"));
+    UserProtocol a = protocol(QStringLiteral("A1"), QStringLiteral("First"));
+    const qint64 bKey = Add(b);
+    const qint64 aKey = Add(a);
+    const qint64 c1 = AddCondition(bKey, b, condition(QStringLiteral("one"), item(7, '2')));
+    const qint64 c2 = AddCondition(bKey, b, condition(QStringLiteral("two"), item(8, '1')));
+    AddCondition(aKey, a, condition(QStringLiteral("other"), item(9, '1')));
+
+    const UserProtocolList list = ListUserProtocols();
+    ASSERT_TRUE(list.Error.isEmpty());
+    ASSERT_EQ(list.Protocols.size(), 2);
+    EXPECT_EQ(list.Protocols[0].Key, aKey) << "sorted by number, ignoring letter case";
+    EXPECT_EQ(list.Protocols[1].Number, QStringLiteral("b2"));
+    EXPECT_EQ(list.Protocols[1].Name, QStringLiteral("Second"));
+
+    const UserConditionList conditions = ListConditions(QStringLiteral("b2"));
+    ASSERT_TRUE(conditions.Error.isEmpty());
+    ASSERT_EQ(conditions.Conditions.size(), 2);
+    EXPECT_EQ(conditions.Conditions[0].Key, c1);
+    EXPECT_EQ(conditions.Conditions[0].Record.ProCond, item(7, '2'));
+    EXPECT_EQ(conditions.Conditions[1].Key, c2);
+    EXPECT_EQ(conditions.Conditions[1].Record.ProSubN, QStringLiteral("two"));
 }

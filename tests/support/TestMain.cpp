@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #ifdef QERN_WINDOW_TESTS
+#include "shell/windows/FileDialogs.h"
+
 #include <QApplication>
 using Application = QApplication;
 #else
@@ -18,7 +20,17 @@ using Application = QGuiApplication;
 namespace {
 
 class FreshState : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { qern::test::ResetForTest(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        qern::test::ResetForTest();
+#ifdef QERN_WINDOW_TESTS
+        // A file dialog would wait for a user who never comes.
+        qern::setFileChooser([](const qern::FileQuestion& question) {
+            ADD_FAILURE() << "unexpected file dialog: " << question.Caption.toStdString();
+            return QString();
+        });
+#endif
+    }
 };
 
 } // namespace

@@ -115,10 +115,10 @@ void TApplicationsPage::ClearProtocol()
     }
 }
 
-void TApplicationsPage::ShowProtocol(const UserProtocolView& protocol)
+void TApplicationsPage::ShowProtocol(const UserProtocol& protocol)
 {
     shown_ = protocol;
-    const UserProtocolView& p = *shown_;
+    const UserProtocol& p = *shown_;
     DescriptionMemo->setPlainText(p.Data);
     QPixmap picture;
     picture.loadFromData(p.Picture);
@@ -130,7 +130,7 @@ void TApplicationsPage::ShowProtocol(const UserProtocolView& protocol)
         ProtocolPicture->adjustSize();
     PictureModeLabel->setText(p.NaturalSize ? QStringLiteral("Scale") : QStringLiteral("Fit"));
     for (int k = 1; k <= 4; ++k) {
-        FunctionKey[k - 1]->setEnabled(FunctionKeyEnabled(p.Keys, k));
+        FunctionKey[k - 1]->setEnabled(p.KeyEnabled[k]);
         FunctionKey[k - 1]->setToolTip(p.Hint[k]);
     }
     PictureFrame->show();
@@ -138,7 +138,7 @@ void TApplicationsPage::ShowProtocol(const UserProtocolView& protocol)
 
 void TApplicationsPage::FunctionKeyClick(int k)
 {
-    if (!shown_ || !FunctionKeyEnabled(shown_->Keys, k))
+    if (!shown_ || !shown_->KeyEnabled[k])
         return;
     LaunchExternal(shown_->Program[k].trimmed(), shown_->Parameter[k].trimmed());
 }

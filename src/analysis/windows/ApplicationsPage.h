@@ -26,7 +26,7 @@ public:
     void SelectSilently(int row);
     int CurrentRow() const;
 
-    void ShowProtocol(const UserProtocolView& protocol);
+    void ShowProtocol(const UserProtocol& protocol);
     void ClearProtocol();
 
 Q_SIGNALS:
@@ -38,7 +38,7 @@ private:
     void FunctionKeyClick(int k);
 
     // The protocol shown: its function keys start its programs.
-    std::optional<UserProtocolView> shown_;
+    std::optional<UserProtocol> shown_;
 
     QListWidget* UserProtocolList;
     QPlainTextEdit* DescriptionMemo;

@@ -5,7 +5,7 @@
 #include "report/ReportPdf.h"
 #include "shell/Messages.h"
 #include "shell/windows/Modal.h"
-#include "shell/windows/SaveFileDialog.h"
+#include "shell/windows/FileDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "report/windows/ReportPrinting.h"
 #include "report/windows/ZeAbort.h"
 #include "shell/Messages.h"
-#include "shell/windows/SaveFileDialog.h"
+#include "shell/windows/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override
     {
-        setSaveFileChooser({});
         ForgetPrinterChoice();
         AnalysisWindowTest::TearDown();
     }
@@ -161,8 +160,9 @@ TEST_F(ReportPrintingTest, SaveAsPdfWritesTheReportWhereTheDialogSays)
 {
     QString suggested;
     QString answer = files_.filePath(QStringLiteral("report"));
-    setSaveFileChooser([&](const QString&, const QString& offered) {
-        suggested = offered;
+    setFileChooser([&](const FileQuestion& question) {
+        EXPECT_TRUE(question.Save);
+        suggested = question.Start;
         return answer;
     });
     Open();
