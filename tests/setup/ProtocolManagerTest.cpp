@@ -1,6 +1,6 @@
 #include "records/RecordFixture.h"
 
-#include "setup/PictureFile.h"
+#include "setup/ProtocolFiles.h"
 #include "setup/ProtocolManager.h"
 
 #include <QBuffer>

@@ -2,15 +2,14 @@
 
 #include "PageParts.h"
 #include "PasteButtons.h"
+#include "setup/windows/ProtocolPicture.h"
 #include "shell/LaunchExternal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -28,12 +27,8 @@ TApplicationsPage::TApplicationsPage(QWidget* parent) : QWidget(parent)
     });
     DescriptionMemo = DetailArea(QStringLiteral("DescriptionMemo"), this);
 
-    PictureFrame = Named(new QScrollArea(this), QStringLiteral("PictureFrame"));
+    PictureFrame = new TProtocolPicture(QStringLiteral("PictureFrame"), this);
     PictureFrame->setFixedSize(300, 300);
-    PictureFrame->setAlignment(Qt::AlignCenter);
-    ProtocolPicture = Label(QString(), nullptr, QStringLiteral("ProtocolPicture"));
-    ProtocolPicture->setAlignment(Qt::AlignCenter);
-    PictureFrame->setWidget(ProtocolPicture);
     PictureModeLabel = Label(QString(), this, QStringLiteral("PictureModeLabel"));
     PictureModeLabel->setStyleSheet(QStringLiteral("QLabel { color: #12325a; font-weight: bold; }"));
 
@@ -120,14 +115,8 @@ void TApplicationsPage::ShowProtocol(const UserProtocol& protocol)
     shown_ = protocol;
     const UserProtocol& p = *shown_;
     DescriptionMemo->setPlainText(p.Data);
-    QPixmap picture;
-    picture.loadFromData(p.Picture);
-    ProtocolPicture->setPixmap(picture);
-    // Stretched to the frame, or at its natural size in a frame that scrolls.
-    PictureFrame->setWidgetResizable(!p.NaturalSize);
-    ProtocolPicture->setScaledContents(!p.NaturalSize);
-    if (p.NaturalSize)
-        ProtocolPicture->adjustSize();
+    PictureFrame->SetPicture(p.Picture);
+    PictureFrame->SetNaturalSize(p.NaturalSize);
     PictureModeLabel->setText(p.NaturalSize ? QStringLiteral("Scale") : QStringLiteral("Fit"));
     for (int k = 1; k <= 4; ++k) {
         FunctionKey[k - 1]->setEnabled(p.KeyEnabled[k]);

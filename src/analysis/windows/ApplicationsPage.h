@@ -10,9 +10,10 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 
 namespace qern {
+
+class TProtocolPicture;
 
 // The "Applications" page: the user's protocols that suit the analysis, with
 // the description, the picture and the function keys of the one picked.
@@ -42,8 +43,7 @@ private:
 
     QListWidget* UserProtocolList;
     QPlainTextEdit* DescriptionMemo;
-    QScrollArea* PictureFrame;
-    QLabel* ProtocolPicture;
+    TProtocolPicture* PictureFrame;
     QLabel* PictureModeLabel;
     QPushButton* FunctionKey[4];
 };

@@ -136,6 +136,49 @@ void disk(QPainter& p)
     p.drawRect(QRectF(7, 17, 18, 12));
 }
 
+// A sheet on a clipboard: a protocol.
+void clipboard(QPainter& p, const QColor& colour)
+{
+    p.setPen(QPen(colour.darker(160), 1.2));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(4, 4, 20, 25), 2, 2);
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(7, 8, 14, 18));
+    p.setBrush(QColor(160, 160, 160));
+    p.drawRoundedRect(QRectF(10, 2, 8, 5), 1.5, 1.5);
+    p.setPen(QPen(QColor(110, 110, 110), 1.2));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(9, 12 + i * 4), QPointF(19, 12 + i * 4));
+}
+
+// Ticked lines: a condition.
+void checklist(QPainter& p, const QColor& colour)
+{
+    p.setPen(QPen(colour.darker(150), 1.2));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(3, 4, 22, 24));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 8 + i * 7;
+        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(6, y + 2), QPointF(8, y + 4), QPointF(11, y)}));
+        p.setPen(QPen(QColor(110, 110, 110), 1.2));
+        p.drawLine(QPointF(13, y + 2), QPointF(22, y + 2));
+    }
+}
+
+void tick(QPainter& p)
+{
+    p.setPen(QPen(QColor(30, 150, 50), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(5, 17), QPointF(12, 25), QPointF(27, 7)}));
+}
+
+void cross(QPainter& p)
+{
+    p.setPen(QPen(QColor(200, 40, 40), 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(7, 7), QPointF(25, 25));
+    p.drawLine(QPointF(25, 7), QPointF(7, 25));
+}
+
 } // namespace
 
 HeaderGradient FocusedHeaderGradient() { return {fromBgr(0x359FFF), fromBgr(0xACD8FF)}; }
@@ -269,6 +312,32 @@ QIcon RecordToolIcon(RecordIcon kind)
         return DrawnIcon([](QPainter& p) { exitDoor(p); }, 32);
     case RecordIcon::Save:
         return DrawnIcon([](QPainter& p) { disk(p); }, 32);
+    case RecordIcon::NewProtocol:
+    case RecordIcon::EditProtocol:
+    case RecordIcon::DeleteProtocol:
+    case RecordIcon::NewCondition:
+    case RecordIcon::EditCondition:
+    case RecordIcon::DeleteCondition:
+        return DrawnIcon(
+            [kind](QPainter& p) {
+                const bool protocol = kind == RecordIcon::NewProtocol || kind == RecordIcon::EditProtocol ||
+                                      kind == RecordIcon::DeleteProtocol;
+                if (protocol)
+                    clipboard(p, QColor(170, 120, 60));
+                else
+                    checklist(p, QColor(60, 120, 190));
+                if (kind == RecordIcon::NewProtocol || kind == RecordIcon::NewCondition)
+                    badgePlus(p);
+                else if (kind == RecordIcon::EditProtocol || kind == RecordIcon::EditCondition)
+                    badgePencil(p);
+                else
+                    badgeCross(p);
+            },
+            32);
+    case RecordIcon::Confirm:
+        return DrawnIcon([](QPainter& p) { tick(p); }, 32);
+    case RecordIcon::Abort:
+        return DrawnIcon([](QPainter& p) { cross(p); }, 32);
     }
     return {};
 }

@@ -44,7 +44,15 @@ enum class RecordIcon {
     Display,
     Memo,
     Exit,
-    Save
+    Save,
+    NewProtocol,
+    EditProtocol,
+    DeleteProtocol,
+    NewCondition,
+    EditCondition,
+    DeleteCondition,
+    Confirm,
+    Abort,
 };
 QIcon RecordToolIcon(RecordIcon kind);
 // A toolbar button of the record windows: picture above the caption, the hint

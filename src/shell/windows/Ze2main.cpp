@@ -9,6 +9,7 @@
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
 #include "records/windows/Zered.h"
+#include "setup/windows/ZeProf.h"
 #include "shell/AppState.h"
 #include "shell/LaunchExternal.h"
 #include "shell/Messages.h"
@@ -409,6 +410,11 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
         appState().RecallFromMain = true;
         TZered recall(this);
         RunModal(recall);
+        break;
+    }
+    case WorkWindow::TherapySetup: {
+        TZeProf therapy(this);
+        RunModal(therapy);
         break;
     }
     default:

@@ -7,6 +7,7 @@
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
 #include "records/windows/Zered.h"
+#include "setup/windows/ZeProf.h"
 #include "shell/AppState.h"
 #include "shell/DataFiles.h"
 #include "shell/Settings.h"
@@ -284,6 +285,10 @@ TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
         WhenModal<TZered>([&](TZered& w) {
             note(WorkWindow::Recall);
             EXPECT_TRUE(appState().RecallFromMain) << "set before the window opens";
+            w.close();
+        });
+        WhenModal<TZeProf>([&](TZeProf& w) {
+            note(WorkWindow::TherapySetup);
             w.close();
         });
         Trigger(e);

@@ -1,4 +1,4 @@
-#include "PictureFile.h"
+#include "ProtocolFiles.h"
 
 #include "shell/DataFiles.h"
 
@@ -28,6 +28,27 @@ PictureFileRead ReadPictureFile(const QString& path)
 QString PictureFileFilters()
 {
     return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;Bitmap (*.bmp)");
+}
+
+QString ProgramFileFilters()
+{
+    return QStringLiteral("Programs (*);;Scripts (*.sh *.py *.pl)");
+}
+
+QString ProgramFileProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isFile() && file.isExecutable())
+        return {};
+    return QStringLiteral("\"%1\" is not a program that can be started. Please choose an executable file.")
+        .arg(file.fileName());
+}
+
+QString PathTooLongText(const QString& path, int length)
+{
+    return QStringLiteral("The path \"%1\" is longer than %2 characters. Please choose a file with a shorter path.")
+        .arg(path)
+        .arg(length);
 }
 
 } // namespace qern

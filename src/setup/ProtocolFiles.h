@@ -1,5 +1,7 @@
 #pragma once
 
+// The files a protocol refers to: its picture and its function keys' programs.
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,5 +17,12 @@ PictureFileRead ReadPictureFile(const QString& path);
 
 // The file dialog's filters for it.
 QString PictureFileFilters();
+
+// A function key starts a program: what the program's file dialog offers,
+// and why a chosen file cannot be one (empty when it can).
+QString ProgramFileFilters();
+QString ProgramFileProblem(const QString& path);
+// A chosen path longer than its field holds.
+QString PathTooLongText(const QString& path, int length);
 
 } // namespace qern
