@@ -14,8 +14,7 @@ QSqlDatabase connection(ProtocolSource source)
 QSqlDatabase userDb() { return Database(DbRole::Main); }
 
 // The columns of a condition record, as conditionFrom reads them.
-const QString conditionColumns =
-    QStringLiteral("ProCond, ProAnd, ProFlg, ProEng, ProAGL, ProAGH, ProSubN, ProNote");
+const QString conditionColumns = QStringLiteral("ProCond, ProAnd, ProFlg, ProEng, ProAGL, ProAGH, ProSubN, ProNote");
 
 ConditionRecord conditionFrom(const QSqlQuery& q, int first)
 {
@@ -167,7 +166,9 @@ UserConditionList ListConditions(const QString& number)
     UserConditionList list;
     QSqlQuery q(userDb());
     q.setForwardOnly(true);
-    if (!Run(q, QStringLiteral("SELECT MKEY, ") + conditionColumns + QStringLiteral(" FROM ZePrDt WHERE ProNo = ? ORDER BY MKEY"),
+    if (!Run(q,
+             QStringLiteral("SELECT MKEY, ") + conditionColumns +
+                 QStringLiteral(" FROM ZePrDt WHERE ProNo = ? ORDER BY MKEY"),
              {number})) {
         list.Error = QueryError(q);
         return list;

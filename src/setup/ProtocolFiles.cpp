@@ -30,10 +30,7 @@ QString PictureFileFilters()
     return QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;Bitmap (*.bmp)");
 }
 
-QString ProgramFileFilters()
-{
-    return QStringLiteral("Programs (*);;Scripts (*.sh *.py *.pl)");
-}
+QString ProgramFileFilters() { return QStringLiteral("Programs (*);;Scripts (*.sh *.py *.pl)"); }
 
 QString ProgramFileProblem(const QString& path)
 {

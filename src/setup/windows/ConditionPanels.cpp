@@ -48,8 +48,8 @@ void setTicked(QCheckBox* box, bool on)
 TConditionPanels::TConditionPanels(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ConditionPanels"));
-    panels_[0] = ItemPanel(QStringLiteral(" Body Energy and Mental State Condition  "), 1, 5,
-                           QStringLiteral("BodyPanel"));
+    panels_[0] =
+        ItemPanel(QStringLiteral(" Body Energy and Mental State Condition  "), 1, 5, QStringLiteral("BodyPanel"));
     panels_[1] = AgePanel();
     panels_[2] = ItemPanel(QStringLiteral(" Individual Meridian Condition  "), 6, 17, QStringLiteral("MeridianPanel"));
     panels_[3] = ItemPanel(QStringLiteral(" Five Elements Condition  "), 18, 22, QStringLiteral("ElementPanel"));
@@ -58,8 +58,8 @@ TConditionPanels::TConditionPanels(QWidget* parent) : QWidget(parent)
     auto* body = static_cast<QGridLayout*>(panels_[0]->layout());
     RangeCheck = box(QStringLiteral("Range"), QStringLiteral("RangeCheck"), panels_[0]);
     RangeList = named(new QComboBox(panels_[0]), QStringLiteral("RangeList"));
-    RangeList->addItems({QStringLiteral("= Equal to"), QStringLiteral("> Greater then"),
-                         QStringLiteral("< Smaller then")});
+    RangeList->addItems(
+        {QStringLiteral("= Equal to"), QStringLiteral("> Greater then"), QStringLiteral("< Smaller then")});
     EnergyValue = upDown(QStringLiteral("EnergyValue"), MaximumEnergy, panels_[0]);
     auto* range = new QHBoxLayout;
     range->addWidget(RangeCheck);

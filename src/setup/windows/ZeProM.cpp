@@ -224,8 +224,7 @@ void TZeProM::ToolButton2Click() { reject(); }
 
 void TZeProM::BrowseProgram(int k)
 {
-    const QString file =
-        ChooseOpenFile(this, QStringLiteral("Execution File"), QDir::homePath(), ProgramFileFilters());
+    const QString file = ChooseOpenFile(this, QStringLiteral("Execution File"), QDir::homePath(), ProgramFileFilters());
     if (file.isEmpty())
         return;
     const QString problem = ProgramFileProblem(file);

@@ -133,9 +133,9 @@ TZeProf::TZeProf(QWidget* parent) : QDialog(parent)
             toolbar->addSeparator();
     }
 
-    ProtocolGrid = RecordGrid(QStringLiteral("ProtocolGrid"),
-                              {QStringLiteral("Index"), QStringLiteral("Protocol No."), QStringLiteral("Protocol Name")},
-                              this);
+    ProtocolGrid =
+        RecordGrid(QStringLiteral("ProtocolGrid"),
+                   {QStringLiteral("Index"), QStringLiteral("Protocol No."), QStringLiteral("Protocol Name")}, this);
     ProtocolGrid->setColumnWidth(0, 52);
     ProtocolGrid->setColumnWidth(1, 110);
     ConditionGrid = RecordGrid(QStringLiteral("ConditionGrid"),
@@ -428,8 +428,7 @@ void TZeProf::EnterGrid(ManagerGrid grid)
 
 void TZeProf::UpdateButtons()
 {
-    const ManagerButtons b =
-        ButtonsFor({!inquire_, lastGrid_, int(protocols_.size()), int(conditions_.size())});
+    const ManagerButtons b = ButtonsFor({!inquire_, lastGrid_, int(protocols_.size()), int(conditions_.size())});
     ToolButton1->setEnabled(b.AddProtocol);
     ToolButton2->setEnabled(b.EditProtocol);
     ToolButton3->setEnabled(b.DeleteProtocol);
@@ -467,6 +466,9 @@ void TZeProf::BackToInquire(const QString& status)
     editingKey_ = 0;
     ProtocolGrid->setEnabled(true);
     ConditionGrid->setEnabled(true);
+    // Back to the grid the user came from, before the focused field is
+    // disabled and the focus would wander to whichever grid comes first.
+    (lastGrid_ == ManagerGrid::Conditions ? ConditionGrid : ProtocolGrid)->setFocus();
     Panels->SetEditable(false);
     for (QWidget* w : std::initializer_list<QWidget*>{PictureEdit, PictureClear, ScaledCheck})
         w->setEnabled(false);
@@ -495,6 +497,7 @@ void TZeProf::OpenEditor(bool add)
             located = editor.SavedKey();
     }
     show();
+    activateWindow();
     ReadProtocols(located);
     UpdateButtons();
     ProtocolGrid->setFocus();
@@ -573,8 +576,8 @@ void TZeProf::ToolButton7Click()
     protocol.Data = TherapyMemo->toPlainText();
     protocol.Picture = Picture->Picture();
     protocol.NaturalSize = ScaledCheck->isChecked();
-    const ProtocolWrite written = SaveConditionWithProtocol(CurrentProtocolKey(), protocol, editingKey_,
-                                                            EncodeCondition(edit));
+    const ProtocolWrite written =
+        SaveConditionWithProtocol(CurrentProtocolKey(), protocol, editingKey_, EncodeCondition(edit));
     if (!written.Result.Ok) {
         // Still in its mode: "Abort" discards what the user typed.
         ShowDatabaseError(written.Result);
