@@ -115,7 +115,7 @@ TZeFil::TZeFil(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("ZeFil"));
     setWindowTitle(QStringLiteral("File Import and Export"));
     setModal(true);
-    resize(860, 640);
+    resize(980, 660);
 
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -209,6 +209,11 @@ QTreeView* TZeFil::FolderTree(const QString& name)
     tree->setHeaderHidden(true);
     tree->setRootIndex(folders_->index(QDir::rootPath()));
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TZeFil::FolderChanged);
+    // The folders load in the background: the chosen one shows once its parent is read.
+    connect(folders_, &QFileSystemModel::directoryLoaded, tree, [this, tree](const QString& path) {
+        if (folders_->filePath(tree->currentIndex().parent()) == path)
+            tree->scrollTo(tree->currentIndex());
+    });
     return tree;
 }
 
@@ -273,8 +278,8 @@ QWidget* TZeFil::ExportPage()
     boxes->setRowStretch(4, 0);
 
     auto* layout = new QHBoxLayout(page);
-    layout->addLayout(left, 1);
-    layout->addWidget(group, 1);
+    layout->addLayout(left, 4);
+    layout->addWidget(group, 5);
     return page;
 }
 
