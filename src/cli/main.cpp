@@ -33,6 +33,8 @@ void printUsage(QTextStream& to)
           "       qern-cli reference show ROW [--data-dir DIR]\n"
           "       qern-cli report --measurement MKEY --out FILE.pdf [--data-dir DIR] [--options 42-CHARACTERS] "
           "[--notes-from-memo]\n"
+          "       qern-cli export --to FOLDER [--patients] [--protocols] [--data-dir DIR]\n"
+          "       qern-cli import --from FOLDER [--patients] [--protocols] [--replace] --yes [--data-dir DIR]\n"
           "       qern-cli --help\n";
     to.flush();
 }
@@ -130,6 +132,8 @@ int main(int argc, char* argv[])
         status = RunReference(args, io);
     } else if (command == QLatin1String("report")) {
         status = RunReport(args, io);
+    } else if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        status = RunExchange(command, args, io);
     } else {
         status = Usage(io, QStringLiteral("unknown command '%1'").arg(command));
     }

@@ -180,7 +180,9 @@ DbResult openChecked(const QString& connection, const QString& path, Layout layo
 DbResult OpenDatabase(DbRole role, const QString& path, Layout layout, Integrity check)
 {
     CloseDatabase(role);
-    return openChecked(connectionName(role), path, layout, readOnly(role), role == DbRole::Old, check);
+    // An old database or exchange file may lack the columns later versions added.
+    const bool olderLayout = role == DbRole::Old || role == DbRole::Exchange;
+    return openChecked(connectionName(role), path, layout, readOnly(role), olderLayout, check);
 }
 
 DbResult CheckDatabaseFile(const QString& path, Layout layout, Integrity check)

@@ -63,7 +63,9 @@ QList<TransferTable> transferTables()
     };
 }
 
-ColumnType typeOf(const Table& table, const QString& column)
+} // namespace
+
+ColumnType ColumnTypeOf(const Table& table, const QString& column)
 {
     for (const Column& c : table.Columns)
         if (c.Name.compare(column, Qt::CaseInsensitive) == 0)
@@ -71,8 +73,7 @@ ColumnType typeOf(const Table& table, const QString& column)
     return ColumnType::Text;
 }
 
-// A value of the old table as the new column takes it.
-QVariant converted(const QVariant& value, ColumnType type)
+QVariant CopiedValue(const QVariant& value, ColumnType type)
 {
     if (value.isNull())
         return value;
@@ -94,8 +95,6 @@ QVariant converted(const QVariant& value, ColumnType type)
     }
     return value;
 }
-
-} // namespace
 
 DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
 {
@@ -139,7 +138,7 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
         int groupEnd = t.OptionalTo;
         for (int i = 0; i < t.Columns.size(); ++i) {
             at.append(layout.indexOf(t.Columns[i]));
-            types.append(typeOf(t.table, t.Columns[i]));
+            types.append(ColumnTypeOf(t.table, t.Columns[i]));
             dateOnly.append(t.Columns[i] == QLatin1String("DBirth"));
             const bool optional = i >= t.OptionalFrom && i < t.OptionalTo;
             if (at.last() < 0 && !optional)
@@ -169,7 +168,7 @@ DbResult TransferOldDatabase(StartupDisplay& display, TransferCounts& counts)
                     value = std::floor(value.toDouble()); // the date alone
                 if (i == number && !value.isNull())
                     value = renumbering(value.toString());
-                insert.addBindValue(converted(value, types[i]));
+                insert.addBindValue(CopiedValue(value, types[i]));
             }
             if (!insert.exec())
                 return fail(DatabaseError(insert.lastError()));

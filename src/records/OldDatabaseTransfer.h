@@ -4,6 +4,7 @@
 #include "PatientNumbers.h"
 
 #include <QByteArray>
+#include <QVariant>
 
 #include <optional>
 
@@ -21,6 +22,13 @@ struct TransferCounts {
     QList<PatientRenumbering::Change> Renumbered;
     QString RenumberedReport; // for the user; empty when nothing changed
 };
+
+// Copying a row from another database: a value as the column of `type`
+// takes it (numbers as numbers, yes/no as 0/1, pictures as bytes).
+QVariant CopiedValue(const QVariant& value, ColumnType type);
+// The type of a column of a layout, found without regard to case; Text when
+// the table has no such column.
+ColumnType ColumnTypeOf(const Table& table, const QString& column);
 
 // The start-up transfer: the four tables of an earlier installation's
 // database, open as the Old connection, copied into the open Main one, with

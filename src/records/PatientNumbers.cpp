@@ -6,13 +6,9 @@
 
 namespace qern {
 
-namespace {
-constexpr int NumberLength = 15; // ZeCust.CustNo
-}
-
 QString PatientNumberKey(const QString& number) { return number.trimmed().toCaseFolded(); }
 
-PatientRenumbering::PatientRenumbering(const QStringList& existing, const QStringList& incoming)
+PatientRenumbering::PatientRenumbering(const QStringList& existing, const QStringList& incoming, int length)
 {
     QSet<QString> inUse;
     for (const QString& number : existing)
@@ -30,7 +26,7 @@ PatientRenumbering::PatientRenumbering(const QStringList& existing, const QStrin
         QString candidate;
         for (int k = 1;; ++k) {
             const QString suffix = QStringLiteral("-%1").arg(k);
-            candidate = base.left(NumberLength - suffix.size()) + suffix;
+            candidate = base.left(length - suffix.size()) + suffix;
             if (!taken.contains(PatientNumberKey(candidate)))
                 break;
         }

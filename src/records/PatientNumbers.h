@@ -23,8 +23,9 @@ public:
     };
 
     // `existing`: the numbers already in the database; `incoming`: every
-    // number the incoming rows carry (patients and measurements).
-    PatientRenumbering(const QStringList& existing, const QStringList& incoming);
+    // number the incoming rows carry (patients and measurements). `length`:
+    // the characters a number may have (protocol numbers have 12).
+    PatientRenumbering(const QStringList& existing, const QStringList& incoming, int length = 15);
 
     // The number an incoming row is stored under.
     QString operator()(const QString& number) const;
