@@ -8,6 +8,7 @@
 #include "instrument/windows/Zestate.h"
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
+#include "records/windows/ZeFil.h"
 #include "records/windows/Zered.h"
 #include "setup/windows/ZeProf.h"
 #include "shell/AppState.h"
@@ -415,6 +416,11 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
     case WorkWindow::TherapySetup: {
         TZeProf therapy(this);
         RunModal(therapy);
+        break;
+    }
+    case WorkWindow::ImportExport: {
+        TZeFil exchange(this);
+        RunModal(exchange);
         break;
     }
     default:

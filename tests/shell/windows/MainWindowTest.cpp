@@ -6,6 +6,7 @@
 #include "instrument/windows/Zestate.h"
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
+#include "records/windows/ZeFil.h"
 #include "records/windows/Zered.h"
 #include "setup/windows/ZeProf.h"
 #include "shell/AppState.h"
@@ -289,6 +290,10 @@ TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
         });
         WhenModal<TZeProf>([&](TZeProf& w) {
             note(WorkWindow::TherapySetup);
+            w.close();
+        });
+        WhenModal<TZeFil>([&](TZeFil& w) {
+            note(WorkWindow::ImportExport);
             w.close();
         });
         Trigger(e);
