@@ -26,8 +26,9 @@ constexpr quint16 OtherProductId = 0xC52B;
 constexpr double TrueFullScaleNormal = 3950;
 constexpr double TrueFullScaleHigh = 3990;
 // Device-calibrating instruments: each gain step moves a 200 uA reading by
-// this many counts.
-constexpr double CountsPerGainStep = 5;
+// this many counts. Below 4, so that the calibration's steps of a quarter of
+// the deviation settle instead of swinging ever wider.
+constexpr double CountsPerGainStep = 3;
 // A dried-out cotton tip: the reference passes this much current instead of
 // 200 uA, enough for contact, too little to pass a software calibration.
 constexpr double WeakReferenceMicroamps = 130;

@@ -162,9 +162,9 @@ TEST_F(Simulator, GainScalesTheReadingOfDeviceCalibratingInstruments)
     EXPECT_EQ(ReadSample(), 4060) << "factory gain meets the target";
     SendCommand(GainCommand(20));
     EXPECT_EQ(sim_->Gain(false), 20);
-    EXPECT_EQ(ReadSample(), 3980);
+    EXPECT_EQ(ReadSample(), 4012);
     SendCommand(GainCommand(33));
-    EXPECT_EQ(ReadSample(), 4045);
+    EXPECT_EQ(ReadSample(), 4051);
 
     SendCommand(QStringLiteral("H0000"));
     EXPECT_EQ(sim_->Gain(true), SimulatedInstrument::IdealGainHigh) << "each potential keeps its own gain";
@@ -206,6 +206,12 @@ TEST_F(Simulator, AutomaticOperatorCalibrates)
         const Settings& s = appState().Settings;
         if (appState().DeviceCalibration) {
             EXPECT_EQ(s.ProbeFullScaleNormal, 4000);
+            // Once settled, the gain holds the reference within a few counts.
+            for (const QList<double>& trend : display.Trend) {
+                ASSERT_GT(trend.size(), 20);
+                for (double deviation : trend.mid(trend.size() / 2))
+                    EXPECT_LT(std::abs(deviation), 0.75);
+            }
             EXPECT_EQ(display.Current, display.Previous) << "the simulator keeps its range values";
         } else if (c.passes) {
             // The simulated hardware's true counts of 200 uA.
