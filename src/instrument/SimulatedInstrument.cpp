@@ -26,8 +26,14 @@ constexpr quint16 OtherProductId = 0xC52B;
 constexpr double TrueFullScaleNormal = 3950;
 constexpr double TrueFullScaleHigh = 3990;
 // Device-calibrating instruments: each gain step moves a 200 uA reading by
-// this many counts.
-constexpr double CountsPerGainStep = 5;
+// this many counts. Below 4, so that the calibration's steps of a quarter of
+// the deviation settle instead of swinging ever wider.
+constexpr double CountsPerGainStep = 3;
+// A dried-out cotton tip: the reference passes this much current instead of
+// 200 uA, enough for contact, too little to pass a software calibration.
+constexpr double WeakReferenceMicroamps = 130;
+// How long into a calibration phase the lifting operator lets go.
+constexpr quint32 LiftIntoPhaseMs = 500;
 
 constexpr quint32 TouchPauseMs = 800;
 constexpr quint32 LiftAfterResultMs = 300;
@@ -70,6 +76,10 @@ std::optional<SimulationOptions> SimulationOptions::Parse(const QString& text, Q
             options.EmptyHardwareVersion = true;
         else if (name == QLatin1String("device-calibration") && !hasValue)
             options.DeviceCalibration = true;
+        else if (name == QLatin1String("weak-reference") && !hasValue)
+            options.WeakReference = true;
+        else if (name == QLatin1String("lift-in-phase") && !hasValue)
+            options.LiftInPhase = true;
         else if (name == QLatin1String("no-patient") && !hasValue)
             options.AutomaticPatient = false;
         else if (name == QLatin1String("unplugged") && !hasValue)
@@ -88,18 +98,19 @@ std::optional<SimulationOptions> SimulationOptions::Parse(const QString& text, Q
 
 QString SimulationOptions::Help()
 {
-    return QStringLiteral(
-        "Simulation options (comma-separated, after --simulate=):\n"
-        "  no-patient          nobody touches the probe (the automatic patient is off)\n"
-        "  silent              the instrument never replies\n"
-        "  refuse[=N]          the first N commands (all without N) are answered Z0000\n"
-        "  probe-fault         every sample is answered Z0001 (probe module out of function)\n"
-        "  no-version          the instrument reports an empty hardware version\n"
-        "  device-calibration  an instrument that keeps its own full-scale calibration\n"
-        "  unplugged           the instrument starts unplugged\n"
-        "  fail-writes=N       the first N reports cannot be written\n"
-        "  report-length=N     output report length in bytes (default 65)\n"
-        "  seed=N              the same automatic patient on every run\n");
+    return QStringLiteral("Simulation options (comma-separated, after --simulate=):\n"
+                          "  no-patient          nobody touches the probe (the automatic patient or operator is off)\n"
+                          "  silent              the instrument never replies\n"
+                          "  refuse[=N]          the first N commands (all without N) are answered Z0000\n"
+                          "  probe-fault         every sample is answered Z0001 (probe module out of function)\n"
+                          "  no-version          the instrument reports an empty hardware version\n"
+                          "  device-calibration  an instrument that keeps its own full-scale calibration\n"
+                          "  weak-reference      the calibration reference reads too low: software calibration fails\n"
+                          "  lift-in-phase       the operator lifts the probe once in a calibration phase\n"
+                          "  unplugged           the instrument starts unplugged\n"
+                          "  fail-writes=N       the first N reports cannot be written\n"
+                          "  report-length=N     output report length in bytes (default 65)\n"
+                          "  seed=N              the same automatic patient on every run\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -408,6 +419,11 @@ void SimulatedInstrument::lampsChanged()
     const quint32 now = clock().ticks();
     const bool waiting = green_ == 0x7F && red_ == 0x00;
     const bool result = (green_ == 0xFF && (red_ == 0x00 || red_ == 0xFF)) || (green_ == 0x00 && red_ == 0xFF);
+    const bool calibrationPhase = calibrating_ && green_ == 0x00 && red_ == 0x7F;
+    if (calibrationPhase && options_.LiftInPhase && !liftedInPhase_ && contact_ == Contact::Touching) {
+        liftedInPhase_ = true;
+        liftAt_ = now + LiftIntoPhaseMs;
+    }
     if (waiting && contact_ == Contact::Away) {
         contact_ = Contact::Approaching;
         touchAt_ = now + TouchPauseMs;
@@ -427,16 +443,27 @@ void SimulatedInstrument::updatePatient()
         holdUntil_ = now + LongestHoldMs;
         ++touches_;
         const int point = PositionToPoint((touches_ - 1) % PointCount + 1);
-        touchValue_ = calibrating_ ? 200.0 : bodyEnergy_ * pointFactor_[std::size_t(point)];
+        touchValue_ = !calibrating_            ? bodyEnergy_ * pointFactor_[std::size_t(point)]
+                      : options_.WeakReference ? WeakReferenceMicroamps
+                                               : 200.0;
         scriptedTouch_.reset();
         if (!scriptedTouches_.empty()) {
             scriptedTouch_ = scriptedTouches_.front();
             scriptedTouches_.pop_front();
         }
     } else if (contact_ == Contact::Touching) {
-        const bool lifted = resultAt_ && elapsed(*resultAt_, now) >= LiftAfterResultMs;
-        if (lifted || reached(now, holdUntil_))
+        const bool lifted =
+            (resultAt_ && elapsed(*resultAt_, now) >= LiftAfterResultMs) || (liftAt_ && reached(now, *liftAt_));
+        if (lifted || reached(now, holdUntil_)) {
             contact_ = Contact::Away;
+            liftAt_.reset();
+            // The program asked for contact again while the probe was still
+            // held (a calibration that starts over): touch again.
+            if (green_ == 0x7F && red_ == 0x00) {
+                contact_ = Contact::Approaching;
+                touchAt_ = now + TouchPauseMs;
+            }
+        }
     }
 }
 

@@ -24,6 +24,8 @@ struct SimulationOptions {
     bool ProbeFault = false;           // "Z0001" to every sample
     bool EmptyHardwareVersion = false; // string descriptor 3 empty
     bool DeviceCalibration = false;    // keeps its own full-scale counts and takes gain commands
+    bool WeakReference = false;        // the calibration reference reads too low to pass
+    bool LiftInPhase = false;          // the operator lifts the probe once during a calibration phase
     int FailedWrites = 0;              // the first n writes fail
     int OutputReportLength = 65;
     bool Unplugged = false;            // starts unplugged
@@ -31,8 +33,8 @@ struct SimulationOptions {
     QString BankFile;                  // where the register bank persists; empty: memory only
 
     // Comma-separated: silent, refuse[=N], probe-fault, no-version,
-    // device-calibration, no-patient, unplugged, fail-writes=N,
-    // report-length=N, seed=N. An empty text gives the defaults.
+    // device-calibration, weak-reference, lift-in-phase, no-patient,
+    // unplugged, fail-writes=N, report-length=N, seed=N. An empty text gives the defaults.
     static std::optional<SimulationOptions> Parse(const QString& text, QString* error = nullptr);
     static QString Help();
 };
@@ -147,6 +149,8 @@ private:
     double touchValue_ = 0;                 // uA
     std::deque<int> scriptedTouches_;
     std::optional<int> scriptedTouch_;      // raw counts of the touch held now
+    std::optional<quint32> liftAt_;         // a lift in the middle of a calibration phase
+    bool liftedInPhase_ = false;            // that lift happens once
     bool scripted_ = false;                 // exact readings: an untouched probe reads 0
 };
 

@@ -1,8 +1,11 @@
 #include "InstrumentFixture.h"
+#include "RecordingCalibrationDisplay.h"
 
+#include "instrument/Calibration.h"
 #include "instrument/Protocol.h"
 #include "instrument/Registers.h"
 #include "shell/AppState.h"
+#include "shell/Settings.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,7 +21,7 @@ TEST(SimulationOptionsText, ParsesEverySwitchAndRefusesTheRest)
 {
     const auto options = SimulationOptions::Parse(
         QStringLiteral("silent, refuse=3,probe-fault,no-version,device-calibration,no-patient,unplugged,"
-                       "fail-writes=2,report-length=33,seed=7"));
+                       "fail-writes=2,report-length=33,seed=7,weak-reference,lift-in-phase"));
     ASSERT_TRUE(options);
     EXPECT_TRUE(options->Silent);
     EXPECT_EQ(options->Refusals, 3);
@@ -30,6 +33,8 @@ TEST(SimulationOptionsText, ParsesEverySwitchAndRefusesTheRest)
     EXPECT_EQ(options->FailedWrites, 2);
     EXPECT_EQ(options->OutputReportLength, 33);
     EXPECT_EQ(options->Seed, 7u);
+    EXPECT_TRUE(options->WeakReference);
+    EXPECT_TRUE(options->LiftInPhase);
 
     EXPECT_EQ(SimulationOptions::Parse(QStringLiteral("refuse"))->Refusals, -1);
     const auto defaults = SimulationOptions::Parse(QString());
@@ -157,14 +162,66 @@ TEST_F(Simulator, GainScalesTheReadingOfDeviceCalibratingInstruments)
     EXPECT_EQ(ReadSample(), 4060) << "factory gain meets the target";
     SendCommand(GainCommand(20));
     EXPECT_EQ(sim_->Gain(false), 20);
-    EXPECT_EQ(ReadSample(), 3980);
+    EXPECT_EQ(ReadSample(), 4012);
     SendCommand(GainCommand(33));
-    EXPECT_EQ(ReadSample(), 4045);
+    EXPECT_EQ(ReadSample(), 4051);
 
     SendCommand(QStringLiteral("H0000"));
     EXPECT_EQ(sim_->Gain(true), SimulatedInstrument::IdealGainHigh) << "each potential keeps its own gain";
     EXPECT_EQ(appState().HardwareVersion, QStringLiteral("QERN6-20051706-A02"));
     EXPECT_TRUE(appState().DeviceCalibration);
+}
+
+// The automatic operator holds the probe on the reference whenever a
+// calibration waits for contact, so that both procedures can be watched.
+TEST_F(Simulator, AutomaticOperatorCalibrates)
+{
+    struct Case {
+        const char* options;
+        bool passes;
+        int contactErrors;
+    };
+    const Case cases[] = {
+        {"seed=1", true, 0},
+        {"seed=1,device-calibration", true, 0},
+        {"seed=1,weak-reference", false, 0},
+        {"seed=1,lift-in-phase", true, 1},
+        {"seed=1,device-calibration,lift-in-phase", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        resetAppState();
+        qern::test::TempDataFolder folder;
+        Attach(*SimulationOptions::Parse(QString::fromLatin1(c.options)));
+        qern::test::ScriptedMessages messages;
+        qern::test::RecordingCalibrationDisplay display;
+        Calibration calibration(display);
+        calibration.Open();
+        const quint32 start = Now();
+        calibration.Start();
+
+        EXPECT_EQ(calibration.Passed(), c.passes);
+        EXPECT_EQ(messages.asked().size(), c.contactErrors);
+        EXPECT_LT(elapsed(start, Now()), 20000u) << "touched, held and lifted without help";
+        const Settings& s = appState().Settings;
+        if (appState().DeviceCalibration) {
+            EXPECT_EQ(s.ProbeFullScaleNormal, 4000);
+            // Once settled, the gain holds the reference within a few counts.
+            for (const QList<double>& trend : display.Trend) {
+                ASSERT_GT(trend.size(), 20);
+                for (double deviation : trend.mid(trend.size() / 2))
+                    EXPECT_LT(std::abs(deviation), 0.75);
+            }
+            EXPECT_EQ(display.Current, display.Previous) << "the simulator keeps its range values";
+        } else if (c.passes) {
+            // The simulated hardware's true counts of 200 uA.
+            EXPECT_NEAR(s.ProbeFullScaleNormal, 3950, 5);
+            EXPECT_NEAR(s.ProbeFullScaleHigh, 3990, 5);
+        } else {
+            EXPECT_LT(s.ProbeFullScaleNormal, 2800);
+            EXPECT_GT(s.ProbeFullScaleNormal, 1500);
+        }
+    }
 }
 
 TEST_F(Simulator, OutputReportLengthIsTheDevicesOwn)
