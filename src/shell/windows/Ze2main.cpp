@@ -5,6 +5,7 @@
 
 #include "instrument/InstrumentLink.h"
 #include "instrument/Protocol.h"
+#include "instrument/windows/ZeDgcF.h"
 #include "instrument/windows/Zestate.h"
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
@@ -416,6 +417,11 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
     case WorkWindow::TherapySetup: {
         TZeProf therapy(this);
         RunModal(therapy);
+        break;
+    }
+    case WorkWindow::Calibrate: {
+        TZeDgcF calibration(this);
+        RunModal(calibration);
         break;
     }
     case WorkWindow::ImportExport: {

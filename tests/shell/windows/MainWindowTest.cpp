@@ -6,6 +6,7 @@
 #include "instrument/windows/Zestate.h"
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
+#include "instrument/windows/ZeDgcF.h"
 #include "records/windows/ZeFil.h"
 #include "records/windows/Zered.h"
 #include "setup/windows/ZeProf.h"
@@ -290,6 +291,10 @@ TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
         });
         WhenModal<TZeProf>([&](TZeProf& w) {
             note(WorkWindow::TherapySetup);
+            w.close();
+        });
+        WhenModal<TZeDgcF>([&](TZeDgcF& w) {
+            note(WorkWindow::Calibrate);
             w.close();
         });
         WhenModal<TZeFil>([&](TZeFil& w) {
