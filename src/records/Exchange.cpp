@@ -1,5 +1,6 @@
 #include "Exchange.h"
 
+#include "MeasurementStore.h"
 #include "OldDatabaseTransfer.h"
 #include "StoreSupport.h"
 
@@ -591,6 +592,11 @@ ExchangeResult ImportRecords(const QString& dataFolder, const QString& sourceFol
             if (const DbResult done = copyRows(source, main, *t, renumber, progress, result.Counts); !done.Ok)
                 return databaseFailed(done.Error);
         (g.Protocols ? result.RenumberedProtocols : result.RenumberedPatients) = renumbering.Changes();
+        // A file without the latest-measurement date: it follows from the
+        // measurements, so the patient list shows it all the same.
+        if (!g.Protocols && source.record(custTable().table.Name).indexOf(QStringLiteral("PreMea")) < 0)
+            if (const DbResult dated = UpdateEveryLatestMeasurement(); !dated.Ok)
+                return databaseFailed(dated.Error);
     }
     if (const DbResult committed = writing.Commit(); !committed.Ok)
         return databaseFailed(committed.Error);

@@ -25,25 +25,6 @@ const QString TryAgain = QStringLiteral(" Please try again after resolving the p
 const QString ProtocolsEmpty = QStringLiteral("Customized Therapy source database is empty. Import function skipped.");
 const QString PatientsEmpty = QStringLiteral("Source Patient database is empty. Import function skipped.");
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void execOn(const QString& path, const QStringList& statements)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString& s : statements)
-            ASSERT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-}
-
 // Every row of a table, every column but the key, in a stable order: what
 // must survive an exchange.
 QList<QVariantList> rows(const QString& table, const QString& order)
@@ -278,7 +259,7 @@ TEST_F(Exchange, AnOlderExchangeFileImportsWithTheLaterColumnsEmpty)
     for (int k = 1; k <= 24; ++k)
         ze.append(QStringLiteral("Ze%1 REAL").arg(k));
     // ProFN and ProScrp1 only of the protocol group: the rest of it stays empty.
-    execOn(Exchanged(),
+    test::ExecOn(Exchanged(),
            {"CREATE TABLE ZeCust (MKEY INTEGER PRIMARY KEY, CustNo TEXT, Name TEXT, Sex INTEGER, DBirth REAL, Addr "
             "TEXT, Tel TEXT, Tel2 TEXT, Tel3 TEXT, EMail TEXT, BType TEXT, Height REAL, Weight REAL, Memo TEXT, "
             "CustCat TEXT, CustFG TEXT, PrtFG INTEGER)",
@@ -296,7 +277,8 @@ TEST_F(Exchange, AnOlderExchangeFileImportsWithTheLaterColumnsEmpty)
 
     const ExchangeResult imported = Import(both_, ImportMode::Add);
     ASSERT_TRUE(imported.Ok()) << imported.Message.toStdString();
-    EXPECT_EQ(Count("ZeCust", "CustNo = 'OLD1' AND PreMea IS NULL AND DBirth = 25000"), 1);
+    EXPECT_EQ(Count("ZeCust", "CustNo = 'OLD1' AND DBirth = 25000 AND PreMea = 44000.5"), 1)
+        << "the latest measurement's date, from the measurements";
     EXPECT_EQ(Count("ZeData", "CustNo = 'OLD1' AND STD IS NULL AND Ze1 = 12.5 AND Ze24 = 99 AND ZeDate = 44000.5"), 1);
     EXPECT_EQ(Count("ZePro", "ProNo = 'X1' AND ProFN = 'F' AND ProScrp1 = 'S' AND ProScrp2 IS NULL AND ProPrg1 IS "
                              "NULL AND ProParm4 IS NULL"),
@@ -311,12 +293,12 @@ TEST_F(Exchange, AnUnusableExchangeFileIsRefusedBeforeAnythingChanges)
 {
     Seed();
     ASSERT_TRUE(Export(both_).Ok());
-    const QByteArray sound = bytes(Exchanged());
+    const QByteArray sound = test::FileBytes(Exchanged());
     QByteArray foreign;
     {
         const QString path = other_.File("foreign.db");
-        execOn(path, {"CREATE TABLE Invoices (Id INTEGER, Amount REAL)", "INSERT INTO Invoices VALUES (1, 2)"});
-        foreign = bytes(path);
+        test::ExecOn(path, {"CREATE TABLE Invoices (Id INTEGER, Amount REAL)", "INSERT INTO Invoices VALUES (1, 2)"});
+        foreign = test::FileBytes(path);
     }
     QByteArray damaged = sound;
     for (qsizetype at = 4096; at < damaged.size(); at += 4096) // every page's header but the first
@@ -333,7 +315,7 @@ TEST_F(Exchange, AnUnusableExchangeFileIsRefusedBeforeAnythingChanges)
         {"damaged", damaged, "ZeTran.mdb"},
         {"foreign", foreign, "ZeCust is missing"},
     };
-    const QByteArray before = bytes(folder_.File("qern6.mdb"));
+    const QByteArray before = test::FileBytes(folder_.File("qern6.mdb"));
     for (const Case& c : cases) {
         QFile file(Exchanged());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -345,7 +327,7 @@ TEST_F(Exchange, AnUnusableExchangeFileIsRefusedBeforeAnythingChanges)
             EXPECT_TRUE(result.Message.contains(QLatin1String(c.says)))
                 << c.name << ": " << result.Message.toStdString();
             EXPECT_TRUE(result.Message.contains(QStringLiteral("nothing was changed"))) << c.name;
-            EXPECT_EQ(bytes(folder_.File("qern6.mdb")), before) << c.name;
+            EXPECT_EQ(test::FileBytes(folder_.File("qern6.mdb")), before) << c.name;
             EXPECT_FALSE(WorkingCopyLeft(folder_.Path())) << c.name;
         }
     }
@@ -354,7 +336,7 @@ TEST_F(Exchange, AnUnusableExchangeFileIsRefusedBeforeAnythingChanges)
     const ExchangeResult missing = Import(both_, ImportMode::Replace);
     EXPECT_EQ(missing.Outcome, ExchangeResult::Status::CopyFailed);
     EXPECT_EQ(missing.Message, "The source file does not exist!!" + TryAgain);
-    EXPECT_EQ(bytes(folder_.File("qern6.mdb")), before);
+    EXPECT_EQ(test::FileBytes(folder_.File("qern6.mdb")), before);
 }
 
 TEST_F(Exchange, AnImportFailingHalfWayLeavesTheMainDatabaseAsItWas)
@@ -365,13 +347,13 @@ TEST_F(Exchange, AnImportFailingHalfWayLeavesTheMainDatabaseAsItWas)
     ASSERT_TRUE(qern::Run(db_, "CREATE TRIGGER full BEFORE INSERT ON ZeData WHEN NEW.CustNo LIKE 'P3%' "
                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
                     .Ok);
-    const QByteArray before = bytes(folder_.File("qern6.mdb"));
+    const QByteArray before = test::FileBytes(folder_.File("qern6.mdb"));
     for (ImportMode mode : {ImportMode::Add, ImportMode::Replace}) {
         const ExchangeResult result = Import(both_, mode);
         EXPECT_EQ(result.Outcome, ExchangeResult::Status::DatabaseFailed);
         EXPECT_EQ(result.Message, QStringLiteral("database or disk is full. Nothing was imported; the database is "
                                                  "as it was."));
-        EXPECT_EQ(bytes(folder_.File("qern6.mdb")), before);
+        EXPECT_EQ(test::FileBytes(folder_.File("qern6.mdb")), before);
         EXPECT_FALSE(WorkingCopyLeft(folder_.Path()));
     }
     EXPECT_EQ(Count("ZeCust"), 2);
@@ -389,7 +371,7 @@ TEST_F(Exchange, AnImportOnAFullDiskLeavesTheMainDatabaseAsItWas)
         AddMeasurement(QStringLiteral("P2"), Day(2020, 1, 1) + i, i);
     ASSERT_TRUE(qern::Run(db_, "COMMIT").Ok);
     ASSERT_TRUE(Export(both_).Ok());
-    const QByteArray before = bytes(folder_.File("qern6.mdb"));
+    const QByteArray before = test::FileBytes(folder_.File("qern6.mdb"));
     ASSERT_GT(before.size(), exchangeSize);
 
     std::signal(SIGXFSZ, SIG_IGN);
@@ -404,7 +386,7 @@ TEST_F(Exchange, AnImportOnAFullDiskLeavesTheMainDatabaseAsItWas)
 
     EXPECT_EQ(result.Outcome, ExchangeResult::Status::DatabaseFailed) << result.Message.toStdString();
     EXPECT_TRUE(result.Message.endsWith(QStringLiteral("Nothing was imported; the database is as it was.")));
-    EXPECT_EQ(bytes(folder_.File("qern6.mdb")), before);
+    EXPECT_EQ(test::FileBytes(folder_.File("qern6.mdb")), before);
     EXPECT_FALSE(WorkingCopyLeft(folder_.Path()));
     EXPECT_EQ(Count("ZeData"), 403);
 }
@@ -427,7 +409,7 @@ TEST_F(Exchange, AFailedExportKeepsTheExchangeFileThereAndNoWorkingCopy)
 {
     Seed();
     ASSERT_TRUE(Export({.Protocols = true, .Patients = false}).Ok());
-    const QByteArray earlier = bytes(Exchanged());
+    const QByteArray earlier = test::FileBytes(Exchanged());
     // A folder that is not there (a medium pulled out).
     const ExchangeResult gone = ExportRecords(folder_.Path(), target_.filePath(QStringLiteral("pulled")), both_, {});
     EXPECT_EQ(gone.Outcome, ExchangeResult::Status::CopyFailed);
@@ -438,7 +420,7 @@ TEST_F(Exchange, AFailedExportKeepsTheExchangeFileThereAndNoWorkingCopy)
     const ExchangeResult noTemplate = Export(both_);
     EXPECT_EQ(noTemplate.Outcome, ExchangeResult::Status::Refused);
     EXPECT_TRUE(noTemplate.Message.contains(QStringLiteral("ZeSpa_60.mdb")));
-    EXPECT_EQ(bytes(Exchanged()), earlier);
+    EXPECT_EQ(test::FileBytes(Exchanged()), earlier);
     EXPECT_FALSE(WorkingCopyLeft(folder_.Path()));
 }
 

@@ -1,3 +1,4 @@
+#include "records/RecordFixture.h"
 #include "support/TestSupport.h"
 
 #include "records/Connection.h"
@@ -37,26 +38,6 @@ public:
     void Report(const QString& text) override { Reports.append(text); }
 };
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs statements on a database file of its own connection.
-void execOn(const QString& path, const QStringList& statements)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString& s : statements)
-            ASSERT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-}
-
 qint64 count(DbRole role, const char* table)
 {
     QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), Database(role));
@@ -82,7 +63,7 @@ void filledMainDatabase(const QString& path)
                         .arg(40000 + i)
                         .arg(QString(200, QLatin1Char('m'))));
     rows.append(QStringLiteral("COMMIT"));
-    execOn(path, rows);
+    test::ExecOn(path, rows);
 }
 
 QString backupName() { return QStringLiteral("qern_%1_BAK.mdb").arg(QDate::currentDate().toString("yyyyMMdd")); }
@@ -113,7 +94,7 @@ protected:
             QStringList ze;
             for (int k = 1; k <= 24; ++k)
                 ze.append(QStringLiteral("Ze%1 REAL").arg(k));
-            execOn(path, {
+            test::ExecOn(path, {
                 QStringLiteral("CREATE TABLE ZeCust (MKEY INTEGER PRIMARY KEY, CustNo TEXT, Name TEXT, Sex INTEGER, "
                                "DBirth REAL, Addr TEXT, Tel TEXT, Tel2 TEXT, Tel3 TEXT, EMail TEXT, BType TEXT, "
                                "Height REAL, Weight REAL, Memo TEXT, CustCat TEXT, CustFG TEXT, PrtFG INTEGER, "
@@ -151,7 +132,7 @@ protected:
         }
         if (modern)
             rows.append(QStringLiteral("UPDATE ZePrDt SET ProAGL = 18, ProAGH = 65"));
-        execOn(path, rows);
+        test::ExecOn(path, rows);
     }
 
     StartupOutcome Run()
@@ -170,7 +151,7 @@ TEST_F(StartupCheck, FreshFolderGetsTheMainDatabaseAndNoTransfer)
     EXPECT_TRUE(outcome.Ok);
     EXPECT_FALSE(outcome.Transferred);
     EXPECT_TRUE(Exists("qern6.mdb"));
-    EXPECT_EQ(bytes(File("qern6.mdb")), bytes(File("ZeSpa_60.mdb")));
+    EXPECT_EQ(test::FileBytes(File("qern6.mdb")), test::FileBytes(File("ZeSpa_60.mdb")));
     EXPECT_TRUE(DatabaseOpen(DbRole::Main));
     EXPECT_TRUE(DatabaseOpen(DbRole::Reference));
     EXPECT_TRUE(DatabaseOpen(DbRole::Protocol));
@@ -253,12 +234,12 @@ TEST_F(StartupCheck, TwoTakeOversOnOneDayKeepBothBackups)
     earlier.write("an earlier backup of today");
     earlier.close();
     OldDatabase("qern.mdb");
-    const QByteArray old = bytes(File("qern.mdb"));
+    const QByteArray old = test::FileBytes(File("qern.mdb"));
     const StartupOutcome outcome = Run();
     ASSERT_TRUE(outcome.Transferred);
-    EXPECT_EQ(bytes(folder_.File(backupName())), "an earlier backup of today");
+    EXPECT_EQ(test::FileBytes(folder_.File(backupName())), "an earlier backup of today");
     EXPECT_EQ(outcome.BackupFile, backupName().replace(QStringLiteral("_BAK"), QStringLiteral("_2_BAK")));
-    EXPECT_EQ(bytes(folder_.File(outcome.BackupFile)), old);
+    EXPECT_EQ(test::FileBytes(folder_.File(outcome.BackupFile)), old);
 }
 
 // The moment that used to lose records: the rows committed, the old file not
@@ -288,7 +269,7 @@ TEST_F(StartupCheck, AFileTakenOverIsNeverTakenOverAgain)
 TEST_F(StartupCheck, PatientNumbersInUseAreNeverMerged)
 {
     ASSERT_TRUE(CreateDatabaseFile(File("qern6.mdb"), Layout::Main).Ok);
-    execOn(File("qern6.mdb"),
+    test::ExecOn(File("qern6.mdb"),
            {QStringLiteral("INSERT INTO ZeCust (CustNo, Name, Sex, PreMea) VALUES ('a-1', 'Zed', 1, 46000)"),
             QStringLiteral("INSERT INTO ZeData (CustNo, ZeDate, ZeVota) VALUES ('a-1', 46000, 0)")});
     OldDatabase("qern.mdb");
@@ -318,8 +299,8 @@ TEST_F(StartupCheck, PatientNumbersInUseAreNeverMerged)
 TEST_F(StartupCheck, FailedTransferKeepsNothingAndCanBeRepeated)
 {
     OldDatabase("qern.mdb");
-    execOn(File("qern.mdb"), {QStringLiteral("ALTER TABLE ZePro RENAME COLUMN ProName TO Title")});
-    const QByteArray old = bytes(File("qern.mdb"));
+    test::ExecOn(File("qern.mdb"), {QStringLiteral("ALTER TABLE ZePro RENAME COLUMN ProName TO Title")});
+    const QByteArray old = test::FileBytes(File("qern.mdb"));
     const StartupOutcome failed = Run();
     EXPECT_TRUE(failed.Ok) << "the main database is fine: the program goes on";
     EXPECT_FALSE(failed.Transferred);
@@ -327,11 +308,11 @@ TEST_F(StartupCheck, FailedTransferKeepsNothingAndCanBeRepeated)
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("ProName")));
     EXPECT_EQ(count(DbRole::Main, "ZeCust"), 0) << "the patients copied before the failure are gone";
     EXPECT_EQ(count(DbRole::Main, "ZeData"), 0);
-    EXPECT_EQ(bytes(File("qern.mdb")), old);
+    EXPECT_EQ(test::FileBytes(File("qern.mdb")), old);
     EXPECT_FALSE(QFileInfo::exists(folder_.File(backupName())));
 
     CloseAllDatabases();
-    execOn(File("qern.mdb"), {QStringLiteral("ALTER TABLE ZePro RENAME COLUMN Title TO ProName")});
+    test::ExecOn(File("qern.mdb"), {QStringLiteral("ALTER TABLE ZePro RENAME COLUMN Title TO ProName")});
     ASSERT_TRUE(Run().Transferred);
     EXPECT_EQ(count(DbRole::Main, "ZeCust"), 3);
     EXPECT_EQ(count(DbRole::Main, "ZeData"), 4);
@@ -358,14 +339,14 @@ TEST_F(StartupCheck, UnreadableMainDatabaseIsReportedAndNeverOverwritten)
     ASSERT_TRUE(main.open(QIODevice::WriteOnly));
     main.write(QByteArray(4096, '\x5a'));
     main.close();
-    const QByteArray before = bytes(File("qern6.mdb"));
+    const QByteArray before = test::FileBytes(File("qern6.mdb"));
     const StartupOutcome outcome = Run();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_FALSE(appState().InstrumentOnline);
     ASSERT_EQ(display_.Reports.size(), 1);
     EXPECT_TRUE(display_.Reports[0].startsWith(StartupErrorText));
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern6.mdb")));
-    EXPECT_EQ(bytes(File("qern6.mdb")), before);
+    EXPECT_EQ(test::FileBytes(File("qern6.mdb")), before);
 }
 
 TEST_F(StartupCheck, OldFileOfAnotherFormatIsLeftUntouched)
@@ -374,13 +355,13 @@ TEST_F(StartupCheck, OldFileOfAnotherFormatIsLeftUntouched)
     ASSERT_TRUE(access.open(QIODevice::WriteOnly));
     access.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\1'));
     access.close();
-    const QByteArray before = bytes(File("qern.mdb"));
+    const QByteArray before = test::FileBytes(File("qern.mdb"));
     const StartupOutcome outcome = Run();
     EXPECT_TRUE(outcome.Ok);
     EXPECT_FALSE(outcome.Transferred);
     ASSERT_EQ(display_.Reports.size(), 1);
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("left as it is")));
-    EXPECT_EQ(bytes(File("qern.mdb")), before);
+    EXPECT_EQ(test::FileBytes(File("qern.mdb")), before);
 }
 
 // A main database that is damaged or cannot be written is a start-up error,
@@ -418,7 +399,7 @@ TEST_F(StartupCheck, DamagedOrReadOnlyMainDatabaseIsReportedAndLeftAsItIs)
         OldDatabase("qern.mdb");
         ASSERT_TRUE(QFile::rename(File("qern.mdb"), folder.File(QStringLiteral("qern.mdb"))));
         c.Damage(folder.Path(), main);
-        const QByteArray before = bytes(main);
+        const QByteArray before = test::FileBytes(main);
 
         const StartupOutcome outcome = RunStartupCheck(folder.Path(), display_);
         EXPECT_FALSE(outcome.Ok);
@@ -429,7 +410,7 @@ TEST_F(StartupCheck, DamagedOrReadOnlyMainDatabaseIsReportedAndLeftAsItIs)
         EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern6.mdb")));
         CloseAllDatabases();
         QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(bytes(main), before);
+        EXPECT_EQ(test::FileBytes(main), before);
         EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("qern.mdb")))) << "not taken over";
         EXPECT_TRUE(QDir(folder.Path()).entryList({QStringLiteral("*-journal")}).isEmpty());
     }
@@ -440,7 +421,7 @@ TEST_F(StartupCheck, DamagedOrReadOnlyMainDatabaseIsReportedAndLeftAsItIs)
 TEST_F(StartupCheck, FullCheckFindsAnIndexThatDisagreesWithItsTable)
 {
     filledMainDatabase(File("qern6.mdb"));
-    execOn(File("qern6.mdb"), {QStringLiteral("PRAGMA writable_schema = ON"),
+    test::ExecOn(File("qern6.mdb"), {QStringLiteral("PRAGMA writable_schema = ON"),
                                QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX ZeDataByPatient ON "
                                               "ZeData (ZeDate, CustNo)' WHERE name = 'ZeDataByPatient'")});
     EXPECT_TRUE(CheckDatabaseFile(File("qern6.mdb"), Layout::Main, Integrity::Quick).Ok);
@@ -456,13 +437,13 @@ TEST_F(StartupCheck, AnUnsoundNewDatabaseLeavesTheMainOneInPlace)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray("SQLite format 3\0", 16) + QByteArray(8000, '\x33'));
     garbage.close();
-    const QByteArray fresh = bytes(File("qern_60.mdb"));
+    const QByteArray fresh = test::FileBytes(File("qern_60.mdb"));
 
     const StartupOutcome outcome = Run();
     EXPECT_TRUE(outcome.Ok);
     EXPECT_FALSE(outcome.Transferred);
     EXPECT_EQ(count(DbRole::Main, "ZeCust"), 3) << "the user's database still in use";
-    EXPECT_EQ(bytes(File("qern_60.mdb")), fresh);
+    EXPECT_EQ(test::FileBytes(File("qern_60.mdb")), fresh);
     EXPECT_FALSE(Exists("qern.mdb"));
     ASSERT_EQ(display_.Reports.size(), 1);
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qern_60.mdb"))) << display_.Reports[0].toStdString();
@@ -476,7 +457,7 @@ TEST_F(StartupCheck, DamagedSuppliedDatabasesAreReplacedByTheShippedCopies)
     ASSERT_TRUE(CreateDatabaseFile(share.filePath(QStringLiteral("qernE.mdb")), Layout::Reference).Ok);
     ASSERT_TRUE(CreateDatabaseFile(share.filePath(QStringLiteral("qernZE.mdb")), Layout::Protocol).Ok);
     QFile::resize(File("qernE.mdb"), 1000);
-    const QByteArray damaged = bytes(File("qernE.mdb"));
+    const QByteArray damaged = test::FileBytes(File("qernE.mdb"));
     QFile aside(File("qernE.mdb.damaged"));
     ASSERT_TRUE(aside.open(QIODevice::WriteOnly));
     aside.write("put aside at an earlier start");
@@ -486,9 +467,9 @@ TEST_F(StartupCheck, DamagedSuppliedDatabasesAreReplacedByTheShippedCopies)
     ASSERT_TRUE(outcome.Ok);
     EXPECT_EQ(outcome.Restored, QStringList{QStringLiteral("qernE.mdb")});
     EXPECT_TRUE(DatabaseOpen(DbRole::Reference));
-    EXPECT_EQ(bytes(File("qernE.mdb")), bytes(share.filePath(QStringLiteral("qernE.mdb"))));
-    EXPECT_EQ(bytes(File("qernE.mdb.damaged")), "put aside at an earlier start");
-    EXPECT_EQ(bytes(File("qernE.mdb.damaged.2")), damaged);
+    EXPECT_EQ(test::FileBytes(File("qernE.mdb")), test::FileBytes(share.filePath(QStringLiteral("qernE.mdb"))));
+    EXPECT_EQ(test::FileBytes(File("qernE.mdb.damaged")), "put aside at an earlier start");
+    EXPECT_EQ(test::FileBytes(File("qernE.mdb.damaged.2")), damaged);
     ASSERT_EQ(display_.Reports.size(), 1);
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("qernE.mdb.damaged.2")));
 
@@ -503,7 +484,7 @@ TEST_F(StartupCheck, SymbolicLinksAreNeverFollowed)
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("records.mdb"));
     filledMainDatabase(target);
-    const QByteArray before = bytes(target);
+    const QByteArray before = test::FileBytes(target);
     ASSERT_TRUE(QFile::link(target, File("qern6.mdb")));
     OldDatabase("qern.mdb");
 
@@ -511,7 +492,7 @@ TEST_F(StartupCheck, SymbolicLinksAreNeverFollowed)
     EXPECT_FALSE(outcome.Ok);
     ASSERT_EQ(display_.Reports.size(), 1);
     EXPECT_TRUE(display_.Reports[0].contains(QStringLiteral("symbolic link"))) << display_.Reports[0].toStdString();
-    EXPECT_EQ(bytes(target), before);
+    EXPECT_EQ(test::FileBytes(target), before);
     EXPECT_TRUE(QFileInfo(File("qern6.mdb")).isSymLink());
 
     // A waiting old database that is a link is left too.
@@ -547,9 +528,9 @@ TEST_F(StartupCheck, MovesNeverReplaceAFile)
     ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
     waiting.write("SQLite format 3"); // a broken file already waiting
     waiting.close();
-    const QByteArray main = bytes(File("qern6.mdb"));
+    const QByteArray main = test::FileBytes(File("qern6.mdb"));
     Run();
-    EXPECT_EQ(bytes(File("qern6.mdb")), main) << "qern.mdb exists: qern6.mdb stays";
+    EXPECT_EQ(test::FileBytes(File("qern6.mdb")), main) << "qern.mdb exists: qern6.mdb stays";
     EXPECT_TRUE(Exists("qern_60.mdb")) << "qern6.mdb exists: qern_60.mdb stays";
 }
 
