@@ -1,10 +1,12 @@
 // qern-cli reference show M [--data-dir DIR]: the deciphered texts of one
 // reference row, by column, for checking and for translators.
+// qern-cli reference list: the reference window's list of the meridians.
 
 #include "Cli.h"
 
 #include "records/Database.h"
 #include "records/ReferenceStore.h"
+#include "setup/MeridianReference.h"
 #include "shell/DataFolder.h"
 
 #include <QDir>
@@ -14,8 +16,13 @@ namespace qern::cli {
 
 int RunReference(const QStringList& args, Streams io)
 {
+    if (args.size() == 1 && args[0] == QLatin1String("list")) {
+        for (const QString& entry : ReferenceListEntries())
+            io.out << entry << "\n";
+        return ExitOk;
+    }
     if (args.size() < 2 || args[0] != QLatin1String("show"))
-        return Usage(io, QStringLiteral("reference needs 'show' and a row number"));
+        return Usage(io, QStringLiteral("reference needs 'list', or 'show' and a row number"));
     bool ok = false;
     const int row = args[1].toInt(&ok);
     if (!ok || row < 1 || row > 17)

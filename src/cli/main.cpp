@@ -30,6 +30,7 @@ void printUsage(QTextStream& to)
           "       qern-cli diagram KIND --out FILE.png|FILE.pdf [--paper] [--monochrome] [--size WxH] "
           "< measurement.json\n"
           "         KIND: balance bars slopes yinyang qiblood eci nervous ryodoraku elements\n"
+          "       qern-cli reference list\n"
           "       qern-cli reference show ROW [--data-dir DIR]\n"
           "       qern-cli report --measurement MKEY --out FILE.pdf [--data-dir DIR] [--options 42-CHARACTERS] "
           "[--notes-from-memo]\n"

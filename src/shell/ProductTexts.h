@@ -12,6 +12,8 @@ struct ProductTexts {
     QString CompanyName;      // bottom panel, tray hint
     QString WebAddress;       // bottom panel link, default of the first user link
     QString ProductPhrase;    // ends the window caption
+    QString SupportEmail;     // About box: where to write
+    QString LicenceLine;      // About box: the terms the program is used under
 };
 
 // Deciphered on first use.

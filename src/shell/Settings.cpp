@@ -5,6 +5,7 @@
 #include "ProductTexts.h"
 #include "TextCipher.h"
 
+#include <QStandardPaths>
 #include <QDate>
 #include <QDir>
 #include <QLocale>
@@ -184,10 +185,22 @@ Settings DefaultSettings()
     s.ReportTitle1 = QStringLiteral("Q.E.R.N Analysis Data Report");
     s.ReportTitle2 = QStringLiteral("Meridian Energy Practice");
     s.ReportTitle3 = QStringLiteral("Practice address and telephone (System / User Setup)");
+    // No program names: what is installed differs from desktop to desktop. The
+    // desktop opens the user's music and documents folders, and from there
+    // each file with its own default application.
     s.LinkDescription = {product.ProductShortName + QStringLiteral(" Internet Web Site"),
-                         QStringLiteral("Start Up MediaPlayer"), QStringLiteral("Word Processor"), {}, {}, {}};
-    s.LinkProgram = {{}, QStringLiteral("wmplayer.exe"), QStringLiteral("winword.exe"), {}, {}, {}};
-    s.LinkParameter = {product.WebAddress, {}, {}, {}, {}, {}};
+                         QStringLiteral("Music and Media Files"),
+                         QStringLiteral("Documents"),
+                         {},
+                         {},
+                         {}};
+    s.LinkProgram = {{}, {}, {}, {}, {}, {}};
+    s.LinkParameter = {product.WebAddress,
+                       QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       {},
+                       {},
+                       {}};
     return s;
 }
 

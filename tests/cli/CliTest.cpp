@@ -138,7 +138,7 @@ TEST(Cli, SettingsAfterTheReadRulesWithoutWriting)
     EXPECT_EQ(o.value("IntegratedDisplay").toInt(), 1);
     EXPECT_EQ(o.value("Spare13").toBool(), true);
     EXPECT_EQ(o.value("Spare52").toInt(), 0);
-    EXPECT_EQ(o.value("LinkProgram2").toString(), QStringLiteral("wmplayer.exe"));
+    EXPECT_EQ(o.value("LinkDescription2").toString(), QStringLiteral("Music and Media Files"));
     const QJsonArray order = o.value("MeridianOrder").toArray();
     ASSERT_EQ(order.size(), 12);
     EXPECT_EQ(order[2].toInt(), 9);
@@ -402,7 +402,18 @@ TEST(CliReference, ShowsEveryColumnOfARow)
         EXPECT_TRUE(r.out.contains(QLatin1String(column))) << column;
     EXPECT_TRUE(r.out.contains(QStringLiteral("Liver Meridian"))) << "deciphered";
     EXPECT_EQ(cli({"reference", "show", "18"}).status, 2);
-    EXPECT_EQ(cli({"reference", "list"}).status, 2);
+    EXPECT_EQ(cli({"reference", "list", "extra"}).status, 2);
+}
+
+TEST(CliReference, ListsTheTwelveEntriesAsTheWindowShowsThem)
+{
+    const CliRun r = cli({"reference", "list"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], QStringLiteral(" 1. Lung Meridian of Hand-TaiYin"));
+    EXPECT_EQ(lines[7], QStringLiteral(" 8. Liver Meridian of Foot-JueYin"));
+    EXPECT_EQ(lines[11], QStringLiteral("12. Stomach Meridian of Foot-YangMing"));
 }
 
 // The check prints its steps; what the program shows in a message box goes to

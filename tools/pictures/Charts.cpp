@@ -305,4 +305,47 @@ QImage DrawMeridianChart(int meridian)
     return image;
 }
 
+QImage DrawChartLegend()
+{
+    QImage image(ChartWidth, LegendHeight, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 246));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(QColor(180, 180, 170), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, ChartWidth - 1, LegendHeight - 1));
+
+    p.setFont(ChartFont(12, true));
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(QRectF(10, 4, ChartWidth - 20, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Legend"));
+
+    // The course's colour follows the meridian's element, as the charts draw it.
+    const QString elements[] = {QStringLiteral("Wood"), QStringLiteral("Fire"), QStringLiteral("Earth"),
+                                QStringLiteral("Metal"), QStringLiteral("Water")};
+    p.setFont(ChartFont(11, false));
+    const double columnWidth = (ChartWidth - 20) / 5.0;
+    for (int i = 0; i < 5; ++i) {
+        const double x = 10 + i * columnWidth;
+        const double y = 34;
+        p.setPen(QPen(QColor(255, 255, 255, 220), 4.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x + 2, y), QPointF(x + 26, y));
+        p.setPen(QPen(ElementColour(elements[i]), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x + 2, y), QPointF(x + 26, y));
+        p.setPen(QColor(50, 50, 50));
+        p.drawText(QRectF(x + 32, y - 9, columnWidth - 34, 18), Qt::AlignLeft | Qt::AlignVCenter, elements[i]);
+    }
+
+    p.setPen(QColor(50, 50, 50));
+    p.drawText(QRectF(10, 46, ChartWidth - 20, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Line: the course of the meridian, coloured by its element"));
+    DrawSourceMark(p, QPointF(20, 73), ElementColour(QStringLiteral("Water")));
+    p.setPen(QColor(50, 50, 50));
+    p.drawText(QRectF(34, 65, ChartWidth - 44, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Source point, where the probe measures (both sides)"));
+    p.drawText(QRectF(10, 84, ChartWidth - 20, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Front and Back: the patient's left side is on the right of the front view"));
+    return image;
+}
+
 } // namespace qern::pictures

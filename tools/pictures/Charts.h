@@ -15,4 +15,9 @@ QImage DrawBalanceBackground();
 // The course of meridian 1..12 over the body, front and back.
 QImage DrawMeridianChart(int meridian);
 
+// What the marks of a chart mean: the course's colour by element, the
+// source point, the two views. As wide as a chart.
+constexpr int LegendHeight = 104;
+QImage DrawChartLegend();
+
 } // namespace qern::pictures

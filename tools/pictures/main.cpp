@@ -3,8 +3,9 @@
 //   qern-picgen DATA_FOLDER CHARTS_FOLDER
 //
 // DATA_FOLDER receives the 72 point guide pictures ("PLh1.bmp" .. "CRf6.bmp")
-// and the background of the body energy balance diagram ("zebkmg.msi", a
-// Windows bitmap); CHARTS_FOLDER the twelve meridian charts "01.png" ..
+// the background of the body energy balance diagram ("zebkmg.msi", a
+// Windows bitmap) and the legend of the reference window's charts
+// ("ChartLegend.png"); CHARTS_FOLDER the twelve meridian charts "01.png" ..
 // "12.png" that qern-dbgen stores in the reference database.
 
 #include "Charts.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[])
         }
     }
     ok = save(DrawBalanceBackground(), data.filePath(QStringLiteral("zebkmg.msi")), "BMP") && ok;
+    ok = save(DrawChartLegend(), data.filePath(QStringLiteral("ChartLegend.png")), "PNG") && ok;
     for (int m = 1; m <= MeridianCount; ++m)
         ok = save(DrawMeridianChart(m), charts.filePath(QStringLiteral("%1.png").arg(m, 2, 10, QLatin1Char('0'))),
                   "PNG") && ok;

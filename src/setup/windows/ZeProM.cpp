@@ -1,17 +1,14 @@
 #include "ZeProM.h"
 
+#include "LinkRow.h"
 #include "ProtocolPicture.h"
 
 #include "instrument/Protocol.h"
 #include "records/windows/ListLook.h"
-#include "setup/ProtocolFiles.h"
 #include "setup/ProtocolManager.h"
-#include "shell/LaunchExternal.h"
 #include "shell/Messages.h"
-#include "shell/windows/FileDialogs.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,40 +114,11 @@ TZeProM::TZeProM(qint64 protocolKey, QWidget* parent) : QDialog(parent), key_(pr
 
     // The function keys: one row each.
     auto* keys = new QGridLayout;
-    keys->addWidget(Caption(QStringLiteral("Description"), this), 0, 1);
-    keys->addWidget(Caption(QStringLiteral("Execution File"), this), 0, 2, 1, 2);
-    keys->addWidget(Caption(QStringLiteral("Parameter or File"), this), 0, 4, 1, 2);
+    TLinkRow::AddHeadings(keys, 0, false, this);
     for (int k = 1; k <= 4; ++k) {
-        KeyRow& row = keys_[k];
-        row.Enabled = new QCheckBox(QStringLiteral("Funct %1").arg(k), this);
-        row.Enabled->setObjectName(QStringLiteral("FunctCheck%1").arg(k));
-        row.Hint = Edit(QStringLiteral("HintEdit%1").arg(k), FunctionKeyTextLength, this);
-        row.Program = Edit(QStringLiteral("ProgramEdit%1").arg(k), FunctionKeyTextLength, this);
-        row.Parameter = Edit(QStringLiteral("ParameterEdit%1").arg(k), FunctionKeyTextLength, this);
-        // A long path shows whole in its hint.
-        for (QLineEdit* edit : {row.Hint, row.Program, row.Parameter})
-            connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
-        QPushButton* program = SmallButton(QStringLiteral("ProgramBrowse%1").arg(k), QStringLiteral("..."), this);
-        QPushButton* parameter = SmallButton(QStringLiteral("ParameterBrowse%1").arg(k), QStringLiteral("..."), this);
-        QPushButton* test = SmallButton(QStringLiteral("TestButton%1").arg(k), QStringLiteral("Test"), this);
-        for (QPushButton* b : {program, parameter})
-            b->setFixedWidth(30);
-        connect(program, &QPushButton::clicked, this, [this, k] { BrowseProgram(k); });
-        connect(parameter, &QPushButton::clicked, this, [this, k] { BrowseParameter(k); });
-        connect(test, &QPushButton::clicked, this, [this, k] {
-            LaunchExternal(keys_[k].Program->text().trimmed(), keys_[k].Parameter->text().trimmed());
-        });
-        keys->addWidget(row.Enabled, k, 0);
-        keys->addWidget(row.Hint, k, 1);
-        keys->addWidget(row.Program, k, 2);
-        keys->addWidget(program, k, 3);
-        keys->addWidget(row.Parameter, k, 4);
-        keys->addWidget(parameter, k, 5);
-        keys->addWidget(test, k, 6);
+        keys_[k] = new TLinkRow(k, QStringLiteral("Funct %1").arg(k), FunctionKeyTextLength, this);
+        keys_[k]->AddTo(keys, k);
     }
-    keys->setColumnStretch(1, 2);
-    keys->setColumnStretch(2, 3);
-    keys->setColumnStretch(4, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
@@ -180,10 +148,10 @@ void TZeProM::FormShow()
     Picture->SetPicture(p.Picture);
     Picture->SetNaturalSize(p.NaturalSize);
     for (int k = 1; k <= 4; ++k) {
-        keys_[k].Enabled->setChecked(p.KeyEnabled[k]);
-        keys_[k].Hint->setText(p.Hint[k]);
-        keys_[k].Program->setText(p.Program[k]);
-        keys_[k].Parameter->setText(p.Parameter[k]);
+        keys_[k]->Enabled->setChecked(p.KeyEnabled[k]);
+        keys_[k]->Hint->setText(p.Hint[k]);
+        keys_[k]->Program->setText(p.Program[k]);
+        keys_[k]->Parameter->setText(p.Parameter[k]);
     }
     ToolButton1->setEnabled(!NumberEdit->text().trimmed().isEmpty());
     (key_ == 0 ? NumberEdit : NameEdit)->setFocus();
@@ -198,10 +166,10 @@ void TZeProM::ToolButton1Click()
     p.Picture = Picture->Picture();
     p.NaturalSize = RatioCheck->isChecked();
     for (int k = 1; k <= 4; ++k) {
-        p.KeyEnabled[k] = keys_[k].Enabled->isChecked();
-        p.Hint[k] = keys_[k].Hint->text();
-        p.Program[k] = keys_[k].Program->text();
-        p.Parameter[k] = keys_[k].Parameter->text();
+        p.KeyEnabled[k] = keys_[k]->Enabled->isChecked();
+        p.Hint[k] = keys_[k]->Hint->text();
+        p.Program[k] = keys_[k]->Program->text();
+        p.Parameter[k] = keys_[k]->Parameter->text();
     }
     const ProtocolSave saved = SaveProtocol(key_, p);
     switch (saved.Result) {
@@ -221,36 +189,5 @@ void TZeProM::ToolButton1Click()
 }
 
 void TZeProM::ToolButton2Click() { reject(); }
-
-void TZeProM::BrowseProgram(int k)
-{
-    const QString file = ChooseOpenFile(this, QStringLiteral("Execution File"), QDir::homePath(), ProgramFileFilters());
-    if (file.isEmpty())
-        return;
-    const QString problem = ProgramFileProblem(file);
-    if (!problem.isEmpty()) {
-        ShowMessageBox(MessageKind::Caution, problem);
-        return;
-    }
-    SetPath(keys_[k].Program, file);
-}
-
-void TZeProM::BrowseParameter(int k)
-{
-    const QString file =
-        ChooseOpenFile(this, QStringLiteral("Parameter or File"), QDir::homePath(), QStringLiteral("All Files (*)"));
-    if (!file.isEmpty())
-        SetPath(keys_[k].Parameter, file);
-}
-
-void TZeProM::SetPath(QLineEdit* edit, const QString& path)
-{
-    // Cut to the field's length, the path would name another file.
-    if (path.size() > edit->maxLength()) {
-        ShowMessageBox(MessageKind::Caution, PathTooLongText(path, edit->maxLength()));
-        return;
-    }
-    edit->setText(path);
-}
 
 } // namespace qern

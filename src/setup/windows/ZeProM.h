@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace qern {
 
+class TLinkRow;
 class TProtocolPicture;
 
 // "Protocol Addition and Revision": a protocol's own columns, its picture,
@@ -29,17 +30,7 @@ public Q_SLOTS:
     void ToolButton2Click(); // "      Exit      "
 
 private:
-    struct KeyRow {
-        QCheckBox* Enabled;
-        QLineEdit* Hint;
-        QLineEdit* Program;
-        QLineEdit* Parameter;
-    };
-
     void FormShow();
-    void BrowseProgram(int k);
-    void BrowseParameter(int k);
-    void SetPath(QLineEdit* edit, const QString& path);
 
     qint64 key_;
     qint64 savedKey_ = 0;
@@ -51,7 +42,7 @@ private:
     QPlainTextEdit* TherapyMemo;
     TProtocolPicture* Picture;
     QCheckBox* RatioCheck;
-    OneBased<KeyRow, 4> keys_;
+    OneBased<TLinkRow*, 4> keys_;
 };
 
 } // namespace qern

@@ -5,13 +5,16 @@
 
 #include "instrument/InstrumentLink.h"
 #include "instrument/Protocol.h"
+#include "instrument/windows/ZeAbout.h"
 #include "instrument/windows/ZeDgcF.h"
 #include "instrument/windows/Zestate.h"
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
 #include "records/windows/ZeFil.h"
 #include "records/windows/Zered.h"
+#include "setup/windows/ZeCust.h"
 #include "setup/windows/ZeProf.h"
+#include "setup/windows/Zeadv.h"
 #include "shell/AppState.h"
 #include "shell/LaunchExternal.h"
 #include "shell/Messages.h"
@@ -429,14 +432,24 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
         RunModal(exchange);
         break;
     }
-    default:
-        OpenPendingWindow(window);
+    case WorkWindow::Reference: {
+        TZeadv reference(this);
+        RunModal(reference);
         break;
+    }
+    case WorkWindow::UserSetup: {
+        TZeCust setup(this);
+        RunModal(setup);
+        break;
+    }
+    case WorkWindow::About: {
+        TAboutBox about(this);
+        RunModal(about);
+        break;
+    }
     }
     SetToolbarEnabled(true);
 }
-
-void TZeForm::OpenPendingWindow(WorkWindow) {}
 
 void TZeForm::ToolButton1Click() { OpenWorkWindow(WorkWindow::Measure); }
 
@@ -450,6 +463,7 @@ void TZeForm::ToolButton8Click() { OpenWorkWindow(WorkWindow::ImportExport); }
 void TZeForm::w1Click()
 {
     OpenWorkWindow(WorkWindow::UserSetup);
+    UserCaptionLabel->setText(appState().Settings.UserCaption);
     ApplyUserLinks();
 }
 

@@ -48,9 +48,6 @@ public Q_SLOTS:
     void StaticText3Click(); // web address
 
 protected:
-    // Opens a work window that is not built yet; until then nothing opens.
-    virtual void OpenPendingWindow(WorkWindow window);
-
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

@@ -6,20 +6,25 @@
 #include "instrument/windows/Zestate.h"
 #include "measurement/windows/Zesen.h"
 #include "records/Database.h"
+#include "instrument/windows/ZeAbout.h"
 #include "instrument/windows/ZeDgcF.h"
 #include "records/windows/ZeFil.h"
 #include "records/windows/Zered.h"
+#include "setup/windows/ZeCust.h"
 #include "setup/windows/ZeProf.h"
+#include "setup/windows/Zeadv.h"
 #include "shell/AppState.h"
 #include "shell/DataFiles.h"
 #include "shell/Settings.h"
 #include "shell/windows/Ze2main.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -71,20 +76,6 @@ const Entry GuardedEntries[] = {
     {"ToolButton13", false, std::nullopt},
 };
 
-// The work windows that are not built yet open through OpenPendingWindow;
-// this main window notes them.
-class MainWindowUnderTest : public TZeForm {
-public:
-    std::function<void(WorkWindow)> Pending;
-
-protected:
-    void OpenPendingWindow(WorkWindow window) override
-    {
-        if (Pending)
-            Pending(window);
-    }
-};
-
 class MainWindow : public qern::test::InstalledInstrumentTest {
 protected:
     // Settings written before the window starts, as a previous run left them.
@@ -96,9 +87,9 @@ protected:
     }
 
     // Creates the window, shows it and lets the first activation run.
-    MainWindowUnderTest& Start()
+    TZeForm& Start()
     {
-        form_ = std::make_unique<MainWindowUnderTest>();
+        form_ = std::make_unique<TZeForm>();
         form_->resize(1600, 900); // wide enough that no toolbar button overflows
         form_->show();
         QCoreApplication::processEvents();
@@ -144,7 +135,7 @@ protected:
         Attach(options);
     }
 
-    std::unique_ptr<MainWindowUnderTest> form_; // closed before the link goes
+    std::unique_ptr<TZeForm> form_; // closed before the link goes
 };
 
 TEST_F(MainWindow, CreationResetsStateAndCreatesTheSettingsFile)
@@ -242,7 +233,7 @@ TEST_F(MainWindow, EveryGuardedEntrySaysOffLineAndOpensNothing)
         ++opened;
         window.close();
     });
-    Start().Pending = [&](WorkWindow) { ++opened; };
+    Start();
 
     for (const Entry& e : GuardedEntries) {
         ScriptedMessages messages;
@@ -264,12 +255,7 @@ TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
         opened.append(w);
         toolbarDuring.append(Find<QToolButton>("ToolButton9")->isEnabled());
     };
-    Start().Pending = [&](WorkWindow w) {
-        note(w);
-        // User setup changes the links; the buttons follow when it closes.
-        if (w == WorkWindow::UserSetup)
-            appState().Settings.LinkFlags = QStringLiteral("000001");
-    };
+    Start();
     appState().InstrumentOnline = true;
 
     for (const Entry& e : GuardedEntries) {
@@ -301,11 +287,27 @@ TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
             note(WorkWindow::ImportExport);
             w.close();
         });
+        WhenModal<TZeadv>([&](TZeadv& w) {
+            note(WorkWindow::Reference);
+            w.close();
+        });
+        WhenModal<TAboutBox>([&](TAboutBox& w) {
+            note(WorkWindow::About);
+            w.close();
+        });
+        // User setup changes the links and the caption; the main window
+        // follows as soon as it closes.
+        WhenModal<TZeCust>([&](TZeCust& w) {
+            note(WorkWindow::UserSetup);
+            for (int k = 1; k <= 6; ++k)
+                w.findChild<QCheckBox*>(QStringLiteral("FunctCheck%1").arg(k))->setChecked(k == 6);
+            w.findChild<QLineEdit*>(QStringLiteral("HintEdit6"))->setText(QStringLiteral("Handouts"));
+            w.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("Lind Practice"));
+            QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("ToolButton1")), Qt::LeftButton);
+        });
         Trigger(e);
         ASSERT_EQ(opened, QList<WorkWindow>{*e.window}) << e.name;
-        if (*e.window != WorkWindow::UserSetup) {
-            EXPECT_EQ(toolbarDuring, QList<bool>{false}) << e.name;
-        }
+        EXPECT_EQ(toolbarDuring, QList<bool>{false}) << e.name;
         for (const char* b : MainButtons)
             EXPECT_TRUE(ButtonEnabled(b)) << e.name << " then " << b;
         EXPECT_EQ(appState().RecallFromMain, *e.window == WorkWindow::Recall) << e.name;
@@ -314,6 +316,8 @@ TEST_F(MainWindow, EntriesOpenTheirWindowWithTheToolbarDisabled)
     QCoreApplication::processEvents(); // the toolbar lays itself out again
     EXPECT_FALSE(Find<QToolButton>("ToolButton11")->isVisibleTo(form_.get()));
     EXPECT_TRUE(Find<QToolButton>("ToolButton16")->isVisibleTo(form_.get()));
+    EXPECT_EQ(Find<QToolButton>("ToolButton16")->toolTip(), QStringLiteral("Handouts"));
+    EXPECT_EQ(Find<QLabel>("UserCaptionLabel")->text(), QStringLiteral("Lind Practice"));
 }
 
 TEST_F(MainWindow, UserLinksAndTheWebAddressLaunch)
@@ -482,7 +486,7 @@ TEST_F(MainWindow, UnusableSettingsAreReportedOnceAndDefaultsUsed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         c.Make();
-        form_ = std::make_unique<MainWindowUnderTest>();
+        form_ = std::make_unique<TZeForm>();
         EXPECT_TRUE(appState().Settings == DefaultSettings());
 
         ScriptedMessages messages;
