@@ -76,6 +76,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     libraries->setStyleSheet(QStringLiteral("QLabel { color: #505050; }"));
     QLabel* licence = Line(QStringLiteral("Licence"), this);
     licence->setWordWrap(true);
+    licence->setFixedWidth(400);
     licence->setStyleSheet(QStringLiteral("QLabel { color: #505050; }"));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -106,6 +107,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     buttons->addWidget(OKButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 18, 18, 14);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(body);
     layout->addLayout(buttons);
 
@@ -122,7 +124,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
                            .arg(QString::fromLatin1(qVersion()),
                                 sqlite.isEmpty() ? QStringLiteral("(not available)") : sqlite, HidapiVersion()));
     licence->setText(product.LicenceLine);
-    setFixedWidth(520);
+    // Sized before it is shown: reading the instrument on show lets events
+    // run, and a window resized in the middle of being shown may keep its
+    // first size on some displays.
+    for (QLabel* fact : {StaticText6, StaticText17, StaticText14})
+        fact->setMinimumWidth(220);
+    adjustSize();
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

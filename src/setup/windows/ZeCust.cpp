@@ -51,7 +51,7 @@ TZeCust::TZeCust(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
     layout->addWidget(PageControl1, 1);
-    resize(960, 520);
+    resize(980, 440);
 
     FormShow();
 }

@@ -6,6 +6,7 @@
 #include "shell/Messages.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,7 +79,7 @@ TZeadv::TZeadv(QWidget* parent) : QDialog(parent)
     layout->addWidget(toolbar);
     layout->addLayout(body, 1);
     layout->addWidget(status);
-    resize(1080, 760);
+    resize(1200, 900);
 
     FormShow();
 }
@@ -87,13 +88,14 @@ QWidget* TZeadv::BuildLeftPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFixedWidth(330);
+    panel->setFixedWidth(400);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Heading(QStringLiteral("Meridian"), panel));
     ListBox1 = new QListWidget(panel);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setFont(QFont(QStringLiteral("DejaVu Sans Mono")));
+    // Fixed pitch keeps the numbers, " 1." to "12.", in one column.
+    ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -110,13 +112,21 @@ QWidget* TZeadv::BuildLeftPanel()
     });
     layout->addWidget(ListBox1);
 
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(6);
+    // The values may run to several lines each: they scroll, the list stays whole.
+    auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("ValuesBox"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* values = new QWidget;
+    auto* grid = new QGridLayout(values);
+    grid->setContentsMargins(0, 6, 6, 6);
+    grid->setVerticalSpacing(8);
     for (int i = 1; i <= ReferenceValueCount; ++i) {
-        auto* caption = new QLabel(ReferenceValueCaptions()[i], panel);
+        auto* caption = new QLabel(ReferenceValueCaptions()[i], values);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         caption->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
-        auto* value = new QLabel(panel);
+        auto* value = new QLabel(values);
         value->setObjectName(QStringLiteral("ValueLabel%1").arg(i));
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -126,8 +136,9 @@ QWidget* TZeadv::BuildLeftPanel()
         grid->addWidget(value, i - 1, 1);
     }
     grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    layout->addStretch();
+    grid->setRowStretch(ReferenceValueCount, 1);
+    scroll->setWidget(values);
+    layout->addWidget(scroll, 1);
     return panel;
 }
 
@@ -174,6 +185,7 @@ void TZeadv::FormShow()
     PageControl1->setCurrentIndex(0);
     ListBox1->clear();
     ListBox1->addItems(ReferenceListEntries());
+    ListBox1->setFixedHeight(ListBox1->sizeHintForRow(0) * ListBox1->count() + 2 * ListBox1->frameWidth() + 4);
     ShowMeridian(1);
     // Meridian 1 is on view, but nothing is chosen yet.
     ListBox1->setCurrentRow(-1);

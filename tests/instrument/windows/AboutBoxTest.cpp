@@ -45,6 +45,10 @@ TEST_F(AboutBox, ShowsTheInstrumentAsItAnswersNow)
     TAboutBox box;
     box.show();
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
+    // Every line fits: the box takes the size its texts need.
+    EXPECT_GE(box.height(), box.sizeHint().height());
+    EXPECT_GT(box.height(), 300) << box.width() << "x" << box.height() << " hint " << box.sizeHint().width() << "x"
+                                 << box.sizeHint().height();
     EXPECT_EQ(Label(box, "StaticText6"), appState().InstrumentIdentity);
     EXPECT_FALSE(Label(box, "StaticText6").isEmpty());
     EXPECT_EQ(Label(box, "StaticText17"), appState().HardwareVersion);
