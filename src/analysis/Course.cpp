@@ -19,13 +19,13 @@ QString QuantityTitle(CourseQuantity q)
     case CourseQuantity::MentalState:
         return QStringLiteral("Mental state (Up / Down)");
     case CourseQuantity::Musculoskeletal:
-        return QStringLiteral("Musculoskeletal system (Left / Right)");
+        return QStringLiteral("Musculoskeletal (Left / Right)");
     case CourseQuantity::Metabolism:
-        return QStringLiteral("Metabolism function (Yin / Yang)");
+        return QStringLiteral("Metabolism (Yin / Yang)");
     case CourseQuantity::Autonomic:
         break;
     }
-    return QStringLiteral("Autonomic nerves balance (Hi / Low)");
+    return QStringLiteral("Autonomic nerves (Hi / Low)");
 }
 
 QString QuantityHeading(CourseQuantity q)
@@ -81,7 +81,7 @@ CourseFigures FiguresOf(const AnalysisResult& r)
     };
     const Band eciBand = ScoreBand(r.IntegratedIndex / 10);
     set(CourseQuantity::BodyEnergy, r.BodyEnergy, r.EnergyClass);
-    set(CourseQuantity::Eci, r.IntegratedIndex, eciBand == Band::Good ? 0 : eciBand == Band::Fair ? 1 : 2);
+    set(CourseQuantity::Eci, r.IntegratedIndex, eciBand == Band::Good ? 0 : eciBand == Band::Fair ? -1 : -2);
     set(CourseQuantity::MentalState, Ratio(r.UpAverage, r.DownAverage), r.UpDownClass);
     set(CourseQuantity::Musculoskeletal, Ratio(r.LeftAverage, r.RightAverage), r.LeftRightClass);
     set(CourseQuantity::Metabolism, Ratio(r.YinAverage, r.YangAverage), r.YinYangClass);

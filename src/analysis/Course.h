@@ -47,8 +47,8 @@ struct NormalRange {
 NormalRange NormalRangeOf(CourseQuantity q, bool male);
 
 // The six figures of one analysis and their classes. The E.C.I. has no class
-// of its own: it gets the band of its tenth as a point score (0 good, 1 fair,
-// 2 poor), so that it colours as the E.C.I. pie colours the scores.
+// of its own: it gets the band of its tenth as a point score (0 good, -1 fair,
+// -2 poor: it falls short), so that it colours as the E.C.I. pie colours scores.
 struct CourseFigures {
     std::array<double, CourseQuantityCount> Values{};
     std::array<int, CourseQuantityCount> Classes{};

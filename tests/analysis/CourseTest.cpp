@@ -107,7 +107,7 @@ TEST(Course, TheEciColoursAsAScore)
 {
     AnalysisResult r;
     r.LowGroup = r.HighGroup = r.DownAverage = r.RightAverage = r.YangAverage = 1;
-    for (const auto& [index, cls] : {std::pair{95.0, 0}, {80.0, 0}, {79.9, 1}, {70.0, 1}, {69.9, 2}, {5.0, 2}}) {
+    for (const auto& [index, cls] : {std::pair{95.0, 0}, {80.0, 0}, {79.9, -1}, {70.0, -1}, {69.9, -2}, {5.0, -2}}) {
         r.IntegratedIndex = index;
         EXPECT_EQ(FiguresOf(r).Class(CourseQuantity::Eci), cls) << index;
     }

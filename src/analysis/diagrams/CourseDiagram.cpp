@@ -143,7 +143,7 @@ void drawPanel(QPainter& painter, const QRectF& box, const Course& course, Cours
     }
 
     // Date ticks: both ends and, with room, evenly between.
-    const int ticks = last - first < 1 ? 1 : std::clamp(int(plot.width() / u(110, 38)), 2, 5);
+    const int ticks = last - first < 1 ? 1 : std::clamp(int(plot.width() / u(110, 24)), 2, 5);
     painter.setFont(style.Font(7.5));
     double lastRight = -1e9;
     for (int i = 0; i < ticks; ++i) {
