@@ -28,6 +28,8 @@ int RunDb(const QStringList& args, Streams io);
 int RunDiagram(const QStringList& args, Streams io);
 int RunReference(const QStringList& args, Streams io);
 int RunReport(const QStringList& args, Streams io);
+int RunCourse(const QStringList& args, Streams io);
+int RunExportCsv(const QStringList& args, Streams io);
 // "export" or "import"
 int RunExchange(const QString& command, const QStringList& args, Streams io);
 

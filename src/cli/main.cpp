@@ -34,6 +34,8 @@ void printUsage(QTextStream& to)
           "       qern-cli reference show ROW [--data-dir DIR]\n"
           "       qern-cli report --measurement MKEY --out FILE.pdf [--data-dir DIR] [--options 42-CHARACTERS] "
           "[--notes-from-memo]\n"
+          "       qern-cli course --patient NO [--json | --out FILE.pdf|FILE.png] [--data-dir DIR]\n"
+          "       qern-cli export-csv [--patient NO] --out FILE.csv [--data-dir DIR]\n"
           "       qern-cli export --to FOLDER [--patients] [--protocols] [--data-dir DIR]\n"
           "       qern-cli import --from FOLDER [--patients] [--protocols] [--replace] --yes [--data-dir DIR]\n"
           "       qern-cli --help\n";
@@ -86,7 +88,8 @@ int main(int argc, char* argv[])
     using namespace qern::cli;
     // Drawing needs fonts, so a graphical application; offscreen, since the
     // companion never opens a window.
-    const bool draws = argc > 1 && (qstrcmp(argv[1], "diagram") == 0 || qstrcmp(argv[1], "report") == 0);
+    const bool draws = argc > 1 && (qstrcmp(argv[1], "diagram") == 0 || qstrcmp(argv[1], "report") == 0 ||
+                                    qstrcmp(argv[1], "course") == 0);
     if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (draws && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
@@ -133,6 +136,10 @@ int main(int argc, char* argv[])
         status = RunReference(args, io);
     } else if (command == QLatin1String("report")) {
         status = RunReport(args, io);
+    } else if (command == QLatin1String("course")) {
+        status = RunCourse(args, io);
+    } else if (command == QLatin1String("export-csv")) {
+        status = RunExportCsv(args, io);
     } else if (command == QLatin1String("export") || command == QLatin1String("import")) {
         status = RunExchange(command, args, io);
     } else {

@@ -18,7 +18,9 @@ const QString DefaultFirstTitle = QStringLiteral("Q.E.R.N. Analysis Data Report"
 
 QString pageText(int page) { return QStringLiteral("Page: ") + QString::asprintf("%4d", page); }
 
-void printHeader(ReportPrinter& p, const AnalysisReportInput& input)
+} // namespace
+
+void PrintReportHeader(ReportPrinter& p, double at)
 {
     const PrintOptionSet& o = p.Options();
     const Settings& settings = appState().Settings;
@@ -41,7 +43,6 @@ void printHeader(ReportPrinter& p, const AnalysisReportInput& input)
         p.AddToLine(p.LineHeight());
     }
     p.SetFont();
-    const double at = input.Analysed.DateTime;
     p.TextEndingAt(p.PrintWidth() - p.Mm(10), p.Line(),
                    QStringLiteral("Measurement Date: ") + ShortDate(at) + QStringLiteral(" : ") + LongTime(at));
     p.Text(p.Mm(20), p.Line(), Product().ProductTitle + QStringLiteral(" Version: 6"), Qt::red);
@@ -55,16 +56,18 @@ void printHeader(ReportPrinter& p, const AnalysisReportInput& input)
     p.EndBlock();
 }
 
+namespace {
+
 QString age(double at, double birth)
 {
     return DateEntered(birth) ? QString::asprintf("%3.1f", AgeYears(at, birth)) : QStringLiteral("N.A.");
 }
 
-void printPatient(ReportPrinter& p, const AnalysisReportInput& input)
+} // namespace
+
+void PrintPatientBlock(ReportPrinter& p, const Patient& patient, double measured)
 {
-    const Patient& patient = input.PatientShown;
     const double birth = patient.BirthDate;
-    const double measured = input.Analysed.DateTime;
     const auto gender = [&](double x) {
         const QString label = QStringLiteral("Gender:");
         p.Text(x, p.Line(), label);
@@ -97,8 +100,6 @@ void printPatient(ReportPrinter& p, const AnalysisReportInput& input)
     p.EndBlock();
 }
 
-} // namespace
-
 QString ReportJobTitle(const QString& patientNumber)
 {
     return QStringLiteral("QERN Analysis Report_") + patientNumber.trimmed();
@@ -125,13 +126,13 @@ void PrintAnalysisReport(QPagedPaintDevice& device, const AnalysisReportInput& i
     ReportPrinter p(painter, device, o, control, trace);
     p.Pump();
 
-    printHeader(p, input);
+    PrintReportHeader(p, input.Analysed.DateTime);
     // The blocks in their fixed order, each when ticked and not cancelled.
     const auto block = [&](bool ticked, const auto& print) {
         if (ticked && !p.Cancelled())
             print();
     };
-    block(o.PatientData, [&] { printPatient(p, input); });
+    block(o.PatientData, [&] { PrintPatientBlock(p, input.PatientShown, input.Analysed.DateTime); });
     block(o.MeridianData, [&] { PrintValuesTable(p, input); });
     const std::pair<bool, DiagramKind> diagrams[] = {
         {o.BarDiagram, DiagramKind::Bars},         {o.SlopeDiagram, DiagramKind::Slopes},

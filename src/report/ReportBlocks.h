@@ -10,6 +10,11 @@
 
 namespace qern {
 
+// The header (print date, titles, measurement date, product line) and the
+// patient block, as every report of a patient begins.
+void PrintReportHeader(ReportPrinter& printer, double measuredAt);
+void PrintPatientBlock(ReportPrinter& printer, const Patient& patient, double measuredAt);
+
 // The values table ("Data of Meridian Measurement") and the summary of
 // indices ("Body Energy and Mental State").
 void PrintValuesTable(ReportPrinter& printer, const AnalysisReportInput& input);

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
@@ -184,6 +185,10 @@ TEnergyPage::TEnergyPage(QWidget* parent) : QWidget(parent)
     historyHead->addWidget(Heading(QStringLiteral("History Records"), this));
     historyHead->addStretch();
     historyHead->addWidget(UnfinishedLabel);
+    auto* courseButton = Button(QStringLiteral("CourseButton"), QStringLiteral("Course"), this,
+                                QStringLiteral("Course of the patient's stored measurements"));
+    connect(courseButton, &QPushButton::clicked, this, &TEnergyPage::CourseClicked);
+    historyHead->addWidget(courseButton);
 
     auto* right = new QVBoxLayout;
     right->addWidget(Heading(QStringLiteral("Energetic Composite Index E.C.I."), this, QStringLiteral("IndexHeading")));

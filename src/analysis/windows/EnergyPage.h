@@ -39,6 +39,8 @@ Q_SIGNALS:
     // The user chose another large figure.
     void FigureChosen(int display);
     void HistoryPicked(int row);
+    // "Course": the course of the patient's stored measurements.
+    void CourseClicked();
 
 private:
     void ShowValueGrid();

@@ -9,6 +9,7 @@
 #include "PrintPage.h"
 #include "analysis/AnalysisDisplay.h"
 #include "records/Records.h"
+#include "records/windows/ZeCourse.h"
 #include "report/StoredReportSources.h"
 #include "report/windows/ReportPrinting.h"
 #include "shell/AppState.h"
@@ -17,6 +18,7 @@
 #include "shell/DayCount.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
+#include "shell/windows/Modal.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -114,6 +116,7 @@ void TZeany::ConnectPages()
 {
     connect(energyPage_, &TEnergyPage::FigureChosen, this, &TZeany::FigureChoice);
     connect(energyPage_, &TEnergyPage::HistoryPicked, this, &TZeany::HistoryPick);
+    connect(energyPage_, &TEnergyPage::CourseClicked, this, &TZeany::CourseClick);
 
     connect(chartPage_, &TChartPage::GroupClicked, this, &TZeany::GroupButtonClick);
     connect(chartPage_, &TChartPage::ViewClicked, this, &TZeany::ViewButtonClick);
@@ -284,6 +287,12 @@ void TZeany::SetUnfinished(bool unfinished)
 {
     energyPage_->SetUnfinished(unfinished);
     chartPage_->SetUnfinished(unfinished);
+}
+
+void TZeany::CourseClick()
+{
+    TZeCourse course(appState().CurrentPatient.Number, this);
+    RunModal(course);
 }
 
 void TZeany::HistoryPick(int row)

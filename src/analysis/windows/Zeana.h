@@ -75,6 +75,7 @@ private:
 
     // History and notes.
     void HistoryPick(int row);
+    void CourseClick();
     void SetHistoryCursor(int row);
     void SetUnfinished(bool unfinished);
     bool WriteNotesBack();

@@ -8,6 +8,7 @@
 #include "records/PatientStore.h"
 #include "records/Records.h"
 #include "ZeEdit.h"
+#include "ZeCourse.h"
 #include "ZeManu.h"
 
 #include "instrument/Protocol.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
@@ -96,6 +98,23 @@ TZered::TZered(QWidget* parent) : QDialog(parent)
         if (t.button == ToolButton1 || t.button == ToolButton4 || t.button == ToolButton7)
             toolbar->addSeparator();
     }
+    // The course and the research table, before the spacer that keeps Exit right.
+    CourseButton = RecordToolButton(QStringLiteral("CourseButton"), QStringLiteral("Course"),
+                                    QStringLiteral("Course of the patient's measurements"), RecordIcon::Display, this);
+    connect(CourseButton, &QToolButton::clicked, this, &TZered::CourseButtonClick);
+    ExportCsvButton =
+        RecordToolButton(QStringLiteral("ExportCsvButton"), QStringLiteral("Export CSV..."),
+                         QStringLiteral("Export measurements as a table for research"), RecordIcon::Save, this);
+    auto* csvMenu = new QMenu(ExportCsvButton);
+    csvMenu->addAction(QStringLiteral("Selected Patient..."), this, [this] { ExportCsvClick(false); })
+        ->setObjectName(QStringLiteral("ExportSelectedAction"));
+    csvMenu->addAction(QStringLiteral("All Patients..."), this, [this] { ExportCsvClick(true); })
+        ->setObjectName(QStringLiteral("ExportAllAction"));
+    ExportCsvButton->setMenu(csvMenu);
+    ExportCsvButton->setPopupMode(QToolButton::InstantPopup);
+    QAction* spacerAction = toolbar->actions().at(toolbar->actions().size() - 2);
+    toolbar->insertWidget(spacerAction, CourseButton);
+    toolbar->insertWidget(spacerAction, ExportCsvButton);
 
     patients_ = new TPatientList(this);
     TotalRecords = new QLabel(this);
@@ -254,6 +273,7 @@ void TZered::ReadMeasurements()
 
 void TZered::ShowCounts()
 {
+    CourseButton->setEnabled(patients_->Count() > 0);
     TotalRecords->setText(QStringLiteral("Total Records:") + CountText(patients_->Count()) + QStringLiteral("  -  [ ") +
                           CountText(measurements_->Count()).trimmed() + QStringLiteral(" ]"));
 }
@@ -479,5 +499,22 @@ void TZered::SetDetailWidths()
 }
 
 void TZered::ToolButton10Click() { reject(); }
+
+void TZered::CourseButtonClick()
+{
+    const std::optional<Patient> patient = patients_->CurrentPatient();
+    if (!patient)
+        return;
+    TZeCourse course(patient->Number, this);
+    RunModal(course);
+}
+
+void TZered::ExportCsvClick(bool allPatients)
+{
+    const std::optional<Patient> patient = patients_->CurrentPatient();
+    if (!allPatients && !patient)
+        return;
+    ExportResearchTable(this, allPatients ? QString() : patient->Number);
+}
 
 } // namespace qern

@@ -43,6 +43,9 @@ public Q_SLOTS:
     void ToolButton8Click();  // "Display Mode"
     void ToolButton9Click();  // "MEMO"
     void ToolButton10Click(); // "Exit"
+    void CourseButtonClick(); // "Course": of the selected patient
+    // "Export CSV...": of the selected patient, or of all.
+    void ExportCsvClick(bool allPatients);
     // The list gets the focus (and the buttons follow it).
     void DBAdvGrid1Enter();
     void DBAdvGrid2Enter();
@@ -83,6 +86,8 @@ private:
     QToolButton* ToolButton8;
     QToolButton* ToolButton9;
     QToolButton* ToolButton10;
+    QToolButton* CourseButton;
+    QToolButton* ExportCsvButton;
     QLabel* TotalRecords;
     QTableWidget* AdvStringGrid1;
     QWidget* MemoPanel;

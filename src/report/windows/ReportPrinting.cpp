@@ -172,4 +172,23 @@ QString SaveComparisonAsPdf(QWidget* parent, const ComparisonReportInput& input)
     return savePdf(parent, ComparisonFileName(), [&] { return ComparisonPdf(input); });
 }
 
+PrintJobOutcome PrintCourseOn(QPrinter& printer, QWidget* parent, const Course& course, const QString& printOptions)
+{
+    return printJob(printer, parent, CourseJobTitle(course.ThePatient.Number),
+                    [&](const ReportControl& control, ReportTrace& trace) {
+                        PrintCourseReport(printer, course, printOptions, control, &trace);
+                    });
+}
+
+void PreviewCourse(QWidget* parent, const Course& course, const QString& printOptions)
+{
+    preview(parent, CourseJobTitle(course.ThePatient.Number),
+            [&](QPrinter& target) { PrintCourseReport(target, course, printOptions); });
+}
+
+QString SaveCourseAsPdf(QWidget* parent, const Course& course, const QString& printOptions)
+{
+    return savePdf(parent, CourseFileName(course.ThePatient.Number), [&] { return CoursePdf(course, printOptions); });
+}
+
 } // namespace qern

@@ -2,6 +2,7 @@
 
 #include "analysis/ReportInput.h"
 #include "report/ComparisonReport.h"
+#include "report/CourseReport.h"
 #include "report/Report.h"
 
 class QPrinter;
@@ -40,5 +41,10 @@ QString SaveReportAsPdf(QWidget* parent, const AnalysisReportInput& input, const
 
 void PreviewComparison(QWidget* parent, const ComparisonReportInput& input);
 QString SaveComparisonAsPdf(QWidget* parent, const ComparisonReportInput& input);
+
+// The course of a patient, on one page, with the saved print options.
+PrintJobOutcome PrintCourseOn(QPrinter& printer, QWidget* parent, const Course& course, const QString& printOptions);
+void PreviewCourse(QWidget* parent, const Course& course, const QString& printOptions);
+QString SaveCourseAsPdf(QWidget* parent, const Course& course, const QString& printOptions);
 
 } // namespace qern
