@@ -22,6 +22,13 @@
 
 using namespace qern;
 
+static double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 static void MeasuringLoopWithWindow(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -51,7 +58,9 @@ static void MeasuringLoopWithWindow(benchmark::State& state)
     // 2.5 s measuring phase, then lifts the probe and stops the run.
     qint64 measuredSamples = 0;
     double measuredSeconds = 0;
+    double measuredCpuSeconds = 0;
     qint64 startSamples = 0;
+    double startCpu = 0;
     QElapsedTimer phase;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -59,8 +68,10 @@ static void MeasuringLoopWithWindow(benchmark::State& state)
         if (text.startsWith(QLatin1String("Keep the probe")) && !phase.isValid()) {
             phase.start();
             startSamples = samples;
+            startCpu = processCpuSeconds();
         } else if (text.startsWith(QLatin1String("Measurement complete")) && phase.isValid()) {
             measuredSeconds += phase.nsecsElapsed() / 1e9;
+            measuredCpuSeconds += processCpuSeconds() - startCpu;
             measuredSamples += samples - startSamples;
             phase.invalidate();
             touching = false;
@@ -76,16 +87,13 @@ static void MeasuringLoopWithWindow(benchmark::State& state)
     watch.stop();
     if (measuredSeconds > 0)
         state.counters["samples_per_s"] = measuredSamples / measuredSeconds;
+    // The same per CPU second of the process: what a free core would reach
+    // while other work shares the machine.
+    if (measuredCpuSeconds > 0)
+        state.counters["samples_per_cpu_s"] = measuredSamples / measuredCpuSeconds;
     SetInstrumentLink(nullptr);
 }
 BENCHMARK(MeasuringLoopWithWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-static double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 // One point per iteration: contact, 2.5 s of sampling, lifting, stop.
 static void MeasuringRunCpuShare(benchmark::State& state)
