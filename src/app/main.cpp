@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
     std::optional<SimulationOptions> simulationOptions;
     if (simulation) {
         QString error;
-        simulationOptions = SimulationOptions::Parse(*simulation, &error);
+        simulationOptions = SimulationOptions::Parse(*simulation, &error, SimulationOptions::LikeTheInstrument());
         if (!simulationOptions) {
             std::fprintf(stderr, "qern: %s\n\n%s", qPrintable(error), qPrintable(SimulationOptions::Help()));
             return 2;

@@ -43,7 +43,8 @@ int RunInstrument(const QStringList& args, Streams io)
     HidapiBackend* hardware = nullptr;
     if (simulation) {
         QString error;
-        std::optional<SimulationOptions> options = SimulationOptions::Parse(*simulation, &error);
+        std::optional<SimulationOptions> options =
+            SimulationOptions::Parse(*simulation, &error, SimulationOptions::LikeTheInstrument());
         if (!options)
             return Usage(io, error);
         // The simulated counter lives with the program's data; a check never

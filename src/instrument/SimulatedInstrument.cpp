@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,21 @@ bool reached(quint32 now, quint32 moment) { return elapsed(moment, now) < 0x8000
 // ---------------------------------------------------------------------------
 // Options
 
-std::optional<SimulationOptions> SimulationOptions::Parse(const QString& text, QString* error)
+SimulationOptions SimulationOptions::LikeTheInstrument()
 {
     SimulationOptions options;
+    options.ReplyLatencyMs = UsbIntervalMs;
+    return options;
+}
+
+std::optional<SimulationOptions> SimulationOptions::Parse(const QString& text, QString* error)
+{
+    return Parse(text, error, SimulationOptions{});
+}
+
+std::optional<SimulationOptions> SimulationOptions::Parse(const QString& text, QString* error, SimulationOptions start)
+{
+    SimulationOptions options = std::move(start);
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -90,6 +103,8 @@ std::optional<SimulationOptions> SimulationOptions::Parse(const QString& text, Q
             options.OutputReportLength = value;
         else if (name == QLatin1String("seed") && hasValue)
             options.Seed = quint32(value);
+        else if (name == QLatin1String("latency") && hasValue && value <= MaxReplyLatencyMs)
+            options.ReplyLatencyMs = value;
         else
             return fail(QStringLiteral("unknown simulation option '%1'").arg(item));
     }
@@ -110,7 +125,9 @@ QString SimulationOptions::Help()
                           "  unplugged           the instrument starts unplugged\n"
                           "  fail-writes=N       the first N reports cannot be written\n"
                           "  report-length=N     output report length in bytes (default 65)\n"
-                          "  seed=N              the same automatic patient on every run\n");
+                          "  seed=N              the same automatic patient on every run\n"
+                          "  latency=MS          milliseconds from a command to its reply, up to 1000 (default 1,\n"
+                          "                      as the USB instrument; 0 answers at once)\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -303,13 +320,14 @@ void SimulatedInstrument::deliver(Device* device, const QString& text)
     QByteArray data = text.toLatin1();
     data.append(QByteArray(64 - std::min<qsizetype>(64, data.size()), '\0'));
     const int generation = generation_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, device, data, generation] {
-            if (generation == generation_ && checkedOut_.count(device) && device->PluggedIn())
-                Q_EMIT InputReport(device, 0, data);
-        },
-        Qt::QueuedConnection);
+    const auto arrive = [this, device, data, generation] {
+        if (generation == generation_ && checkedOut_.count(device) && device->PluggedIn())
+            Q_EMIT InputReport(device, 0, data);
+    };
+    if (options_.ReplyLatencyMs > 0)
+        QTimer::singleShot(options_.ReplyLatencyMs, Qt::PreciseTimer, this, arrive);
+    else
+        QMetaObject::invokeMethod(this, arrive, Qt::QueuedConnection);
 }
 
 std::optional<QString> SimulatedInstrument::reply(const QString& command)

@@ -30,11 +30,22 @@ struct SimulationOptions {
     int OutputReportLength = 65;
     bool Unplugged = false;            // starts unplugged
     quint32 Seed = 0;                  // 0: a different patient every run
+    int ReplyLatencyMs = 0;            // real time from a command to its reply; 0: at the next event pass
     QString BankFile;                  // where the register bank persists; empty: memory only
+
+    // A full-speed USB interrupt endpoint is polled once a millisecond.
+    static constexpr int UsbIntervalMs = 1;
+    static constexpr int MaxReplyLatencyMs = 1000;
+
+    // What the programs simulate unless told otherwise: an instrument that
+    // answers as fast as the real one, not at once.
+    static SimulationOptions LikeTheInstrument();
 
     // Comma-separated: silent, refuse[=N], probe-fault, no-version,
     // device-calibration, weak-reference, lift-in-phase, no-patient,
-    // unplugged, fail-writes=N, report-length=N, seed=N. An empty text gives the defaults.
+    // unplugged, fail-writes=N, report-length=N, seed=N, latency=MS. Options
+    // not named keep their values in `start`.
+    static std::optional<SimulationOptions> Parse(const QString& text, QString* error, SimulationOptions start);
     static std::optional<SimulationOptions> Parse(const QString& text, QString* error = nullptr);
     static QString Help();
 };

@@ -275,6 +275,9 @@ void MeasuringRun::FinishPoint(double value, double sigma)
     measuredSomething_ = true;
     m.DateTime = ToDayCount(QDateTime::currentDateTime());
     display_.ShowPointResult(position_);
+    // At once, not only when the next point begins: after the last point
+    // there is none, and "Avg:" would leave out that point's value.
+    display_.ShowAverage(RunningAverage());
     display_.ShowStatusText(QStringLiteral("Measurement complete. Proceed to the next point."));
 
     switch (QualityBand(m.Quality[point])) {

@@ -43,11 +43,15 @@ private:
 // passing nullptr / an empty function restores the real ones.
 Clock& clock();
 void setClock(Clock* clock);
-void pumpEvents();
 void setEventPump(std::function<void()> pump);
 
+// Lets the interface run. With `maxWaitMs` above 0 the real pump sleeps until
+// an event arrives (a reply, a click, a timer) or that much time has passed,
+// so a waiting loop costs no CPU; a replaced pump ignores it.
+void pumpEvents(quint32 maxWaitMs = 0);
+
 // Pumps events until `done` returns true or `ms` milliseconds have passed on
-// clock(). Returns whether `done` was satisfied.
+// clock(), sleeping between events. Returns whether `done` was satisfied.
 bool waitUntil(quint32 ms, const std::function<bool()>& done);
 inline void waitMs(quint32 ms) { waitUntil(ms, [] { return false; }); }
 

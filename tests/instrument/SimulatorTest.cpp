@@ -5,8 +5,10 @@
 #include "instrument/Protocol.h"
 #include "instrument/Registers.h"
 #include "shell/AppState.h"
+#include "shell/Clock.h"
 #include "shell/Settings.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -21,7 +23,7 @@ TEST(SimulationOptionsText, ParsesEverySwitchAndRefusesTheRest)
 {
     const auto options = SimulationOptions::Parse(
         QStringLiteral("silent, refuse=3,probe-fault,no-version,device-calibration,no-patient,unplugged,"
-                       "fail-writes=2,report-length=33,seed=7,weak-reference,lift-in-phase"));
+                       "fail-writes=2,report-length=33,seed=7,weak-reference,lift-in-phase,latency=5"));
     ASSERT_TRUE(options);
     EXPECT_TRUE(options->Silent);
     EXPECT_EQ(options->Refusals, 3);
@@ -35,18 +37,61 @@ TEST(SimulationOptionsText, ParsesEverySwitchAndRefusesTheRest)
     EXPECT_EQ(options->Seed, 7u);
     EXPECT_TRUE(options->WeakReference);
     EXPECT_TRUE(options->LiftInPhase);
+    EXPECT_EQ(options->ReplyLatencyMs, 5);
 
     EXPECT_EQ(SimulationOptions::Parse(QStringLiteral("refuse"))->Refusals, -1);
     const auto defaults = SimulationOptions::Parse(QString());
     ASSERT_TRUE(defaults);
     EXPECT_TRUE(defaults->AutomaticPatient);
     EXPECT_EQ(defaults->OutputReportLength, 65);
+    EXPECT_EQ(defaults->ReplyLatencyMs, 0) << "tests answer at once";
+    const auto program =
+        SimulationOptions::Parse(QStringLiteral("seed=2"), nullptr, SimulationOptions::LikeTheInstrument());
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->ReplyLatencyMs, SimulationOptions::UsbIntervalMs) << "the programs answer as the device";
+    EXPECT_EQ(program->Seed, 2u);
+    EXPECT_EQ(SimulationOptions::Parse(QStringLiteral("latency=0"), nullptr, SimulationOptions::LikeTheInstrument())
+                  ->ReplyLatencyMs,
+              0);
 
-    for (const char* bad : {"loud", "refuse=x", "refuse=-2", "silent=1", "report-length=3", "seed"}) {
+    for (const char* bad :
+         {"loud", "refuse=x", "refuse=-2", "silent=1", "report-length=3", "seed", "latency", "latency=1001"}) {
         QString error;
         EXPECT_FALSE(SimulationOptions::Parse(QString::fromLatin1(bad), &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;
     }
+}
+
+// In real time, with the program's own clock and event pump: a reply comes
+// after the latency, and the wait for it ends when it arrives, not at the
+// 100 ms limit.
+TEST(SimulatorLatency, RepliesComeAfterTheLatencyAndEndTheWait)
+{
+    SimulationOptions options;
+    options.AutomaticPatient = false;
+    options.Seed = 1;
+    options.ReplyLatencyMs = 30;
+    SimulatedInstrument sim(options);
+    InstrumentLink link(sim);
+    SetInstrumentLink(&link);
+    link.InstallDeviceChangeHandler();
+    ASSERT_TRUE(link.Online());
+
+    QElapsedTimer wall;
+    wall.start();
+    SendCommand(QStringLiteral("I0000"));
+    EXPECT_EQ(LastReply(), QStringLiteral("I0000")) << "a 30 ms reply is within the 100 ms wait";
+    EXPECT_GE(wall.elapsed(), 30);
+
+    bool arrived = false;
+    QObject::connect(&sim, &HidBackend::InputReport, [&] { arrived = true; });
+    sim.Options().ReplyLatencyMs = 40;
+    wall.restart();
+    link.Instrument()->WriteReport(InstrumentLink::OutputReport(QStringLiteral("I0000"), 65));
+    EXPECT_TRUE(waitUntil(60000, [&] { return arrived; }));
+    EXPECT_GE(wall.elapsed(), 40);
+    EXPECT_LT(wall.elapsed(), 30000) << "woken by the reply, not by the deadline";
+    SetInstrumentLink(nullptr);
 }
 
 class Simulator : public InstrumentTest {

@@ -23,7 +23,7 @@ using namespace page_parts;
 
 namespace {
 
-// A read-only grid without headers, scroll bars or selection, sized to its cells.
+// A read-only grid without headers, scroll bars or selection.
 void fixedGrid(QTableWidget* grid, int firstWidth, int width, int height)
 {
     grid->horizontalHeader()->hide();
@@ -38,7 +38,14 @@ void fixedGrid(QTableWidget* grid, int firstWidth, int width, int height)
         grid->setColumnWidth(c, width);
     for (int r = 0; r < grid->rowCount(); ++r)
         grid->setRowHeight(r, height);
-    grid->setFixedSize(firstWidth + (grid->columnCount() - 1) * width + 4, grid->rowCount() * height + 4);
+    // As wide as the column it stands in, its cells sharing whatever the
+    // frame leaves: no empty strip at the right or the bottom edge.
+    grid->setMinimumWidth(firstWidth + (grid->columnCount() - 1) * width + 4);
+    grid->setFixedHeight(grid->rowCount() * height + 4);
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 } // namespace
@@ -126,6 +133,7 @@ TEnergyPage::TEnergyPage(QWidget* parent) : QWidget(parent)
         RangeText[i] = Label(QString(), this, QStringLiteral("RangeText") + n);
         Statement[i] = Label(QString(), this, QStringLiteral("Statement") + n);
         Statement[i]->setWordWrap(true);
+        Statement[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Statement[i]->setStyleSheet(QStringLiteral("QLabel { color: #1f4e99; padding-left: 12px; }"));
         rows->addWidget(GaugeLabel[i], 2 * i, 0);
         rows->addWidget(Gauge[i], 2 * i, 1);
@@ -134,6 +142,9 @@ TEnergyPage::TEnergyPage(QWidget* parent) : QWidget(parent)
         rows->addWidget(RangeText[i], 2 * i, 4);
         rows->addWidget(Statement[i], 2 * i + 1, 0, 1, 5);
         rows->setRowMinimumHeight(2 * i + 1, 30);
+        // The five rows share the page's height rather than leaving its
+        // lower half empty.
+        rows->setRowStretch(2 * i + 1, 1);
     }
     rows->setColumnStretch(4, 1);
 
@@ -144,8 +155,7 @@ TEnergyPage::TEnergyPage(QWidget* parent) : QWidget(parent)
     left->addLayout(valueHead);
     left->addWidget(ValueGrid);
     left->addSpacing(8);
-    left->addLayout(rows);
-    left->addStretch();
+    left->addLayout(rows, 1);
 
     // Index table.
     IndexGrid = Named(new QTableWidget(14, 4, this), QStringLiteral("IndexGrid"));

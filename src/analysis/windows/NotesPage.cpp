@@ -15,10 +15,10 @@ using namespace page_parts;
 TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
 {
     NotesMemo = Named(new QPlainTextEdit(this), QStringLiteral("NotesMemo"));
-    // The report prints the notes in this font.
+    // Plain text, as it was typed or pasted: bold would set it apart from
+    // the pages it came from.
     QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setBold(true);
+    font.setPixelSize(12);
     NotesMemo->setFont(font);
     connect(NotesMemo, &QPlainTextEdit::textChanged, this, &TNotesPage::Edited);
     auto* layout = new QVBoxLayout(this);

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -85,20 +86,21 @@ TZeany::TZeany(QWidget* parent) : QDialog(parent)
     for (QLabel* panel : {StatusPanel1, StatusPanel2}) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedHeight(34);
+        panel->setFixedHeight(24);
         panel->setContentsMargins(4, 0, 4, 0);
     }
-    // The chart texts are long: two lines rather than a cut.
-    StatusPanel1->setWordWrap(true);
     StatusPanel2->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; }"));
     ExitButton = Button(QStringLiteral("ExitButton"), QStringLiteral("Exit"), this);
     ExitButton->setMinimumWidth(90);
     connect(ExitButton, &QPushButton::clicked, this, &TZeany::reject);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(StatusPanel1, 1);
-    bottom->addWidget(StatusPanel2);
-    bottom->addWidget(ExitButton);
+    // The chart texts are long: they get the whole width, on one line.
+    auto* bottom = new QGridLayout;
+    bottom->setSpacing(4);
+    bottom->addWidget(StatusPanel1, 0, 0, 1, 2);
+    bottom->addWidget(StatusPanel2, 1, 0);
+    bottom->addWidget(ExitButton, 1, 1);
+    bottom->setColumnStretch(0, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

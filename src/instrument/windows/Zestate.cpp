@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qern {
@@ -213,7 +214,7 @@ void TZeStatu::FormActivate()
     bool filled = false;
     bool lampTested = false;
     for (quint32 e = 0; e < CheckMs; e = elapsed(start, clock().ticks())) {
-        pumpEvents();
+        pumpEvents(std::min(FrameMs, CheckMs - e));
         const int progress = int(elapsed(start, clock().ticks()) / 15);
         ProgressBar1->setValue(std::min(progress, 100));
         // Reached rather than inside 27..33 %: a slow instrument may carry one
@@ -272,7 +273,7 @@ void TZeStatu::done(int result)
         const quint32 start = clock().ticks();
         for (quint32 e = 0; e < FadeMs; e = elapsed(start, clock().ticks())) {
             setWindowOpacity((FadeMs - e) / double(FadeMs));
-            pumpEvents();
+            pumpEvents(std::min(FrameMs, FadeMs - e));
         }
         setWindowOpacity(0.0);
     }

@@ -20,6 +20,8 @@ class TZeStatu : public QDialog {
 public:
     static constexpr quint32 CheckMs = 1500;
     static constexpr quint32 FadeMs = 400;
+    // The progress and the fade change no faster than the screen shows them.
+    static constexpr quint32 FrameMs = 15;
 
     explicit TZeStatu(QWidget* parent = nullptr);
 

@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qern {
@@ -117,10 +119,31 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     guideFields->addWidget(MeridianNameText, 1, 1);
     guideFields->addWidget(new QLabel(QStringLiteral("Point Name:"), this), 2, 0);
     guideFields->addWidget(PointNameText, 2, 1);
-    auto* guide = new QVBoxLayout;
+    // The guide is as wide as its widest point, so the read-outs and the
+    // trend beside it keep their place and size from point to point.
+    for (auto [field, widest] : {std::pair{LocationText, QStringLiteral("Right Foot")},
+                                 std::pair{MeridianNameText, QString()}, std::pair{PointNameText, QString()}}) {
+        QFont bold = field->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        int width = metrics.horizontalAdvance(widest);
+        for (int m = 1; m <= MeridianCount; ++m) {
+            const MeridianInfo& meridian = MeridianTable(m);
+            const QString text = field == MeridianNameText ? meridian.Name + QStringLiteral(" of ") + meridian.Channel
+                                 : field == PointNameText  ? meridian.SourcePoint
+                                                           : QString();
+            width = std::max(width, metrics.horizontalAdvance(text));
+        }
+        field->setMinimumWidth(std::max(field->minimumWidth(), width + 8));
+    }
+    auto* guideColumn = new QWidget(this);
+    guideColumn->setObjectName(QStringLiteral("GuideColumn"));
+    auto* guide = new QVBoxLayout(guideColumn);
+    guide->setContentsMargins(0, 0, 0, 0);
     guide->addWidget(Image1);
     guide->addLayout(guideFields);
     guide->addStretch();
+    guideColumn->setFixedWidth(guideColumn->sizeHint().width());
 
     // Live read-outs and trend.
     Live = new TLiveReadouts(this);
@@ -223,7 +246,7 @@ TZedec::TZedec(QWidget* parent) : QDialog(parent), run_(*this)
     head->addWidget(AvgText);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(guide);
+    body->addWidget(guideColumn);
     body->addWidget(Live, 1);
     body->addLayout(right);
 

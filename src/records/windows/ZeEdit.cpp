@@ -35,6 +35,10 @@ QLineEdit* textBox(const QString& name, int maxLength, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
+    // A short field is only as wide as what it holds, so that typing visibly
+    // stops at its end.
+    if (maxLength <= 30)
+        edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * (maxLength + 2) + 16);
     return edit;
 }
 
@@ -137,6 +141,16 @@ TZeEdit::TZeEdit(qint64 patientKey, QWidget* parent)
     memoLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
 
     StatusBar1 = RecordStatusBar(this);
+    // What a field cannot take (typed past its end, or pasted too long) is
+    // said, never dropped unseen.
+    for (auto [edit, what] :
+         {std::pair{Edit1, "The number"}, std::pair{Edit2, "The name"}, std::pair{Edit3, "The address"},
+          std::pair{Edit4, "The telephone number"}, std::pair{Edit5, "The mobile phone number"},
+          std::pair{Edit6, "The fax number"}, std::pair{Edit7, "The e-mail address"}})
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit, what] {
+            StatusBar1->setText(
+                QStringLiteral("%1 holds at most %2 characters.").arg(QLatin1String(what)).arg(edit->maxLength()));
+        });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);

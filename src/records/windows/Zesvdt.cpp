@@ -4,6 +4,7 @@
 #include "PatientList.h"
 #include "DatabaseError.h"
 #include "records/MeasurementStore.h"
+#include "records/PatientListLogic.h"
 #include "records/PatientStore.h"
 #include "ZeEdit.h"
 
@@ -22,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qern {
 
@@ -81,6 +84,17 @@ TZesvdt::TZesvdt(QWidget* parent) : QDialog(parent)
     connect(list_, &TPatientList::RowDoubleClicked, this, &TZesvdt::DBAdvGrid1DblClick);
     connect(list_, &TPatientList::Searched, this, &TZesvdt::Searched);
     connect(list_, &TPatientList::FocusEntered, this, [this] { list_->SetFocusGradient(true); });
+    // A telephone number is no use cut short: whenever the list is filled,
+    // its column grows to the longest one.
+    QTableView* grid = list_->Grid();
+    const int telWidth = grid->columnWidth(PatientTel);
+    const auto fitTelephones = [grid, telWidth] {
+        grid->resizeColumnToContents(PatientTel);
+        grid->setColumnWidth(PatientTel, std::max(telWidth, grid->columnWidth(PatientTel)));
+    };
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, fitTelephones);
+    connect(grid->model(), &QAbstractItemModel::layoutChanged, this, fitTelephones);
+    connect(grid->model(), &QAbstractItemModel::rowsInserted, this, fitTelephones);
 
     SelectionNumber = selectionField(QStringLiteral("SelectionNumber"), this);
     SelectionName = selectionField(QStringLiteral("SelectionName"), this);

@@ -16,6 +16,7 @@
 #include "setup/windows/ZeProf.h"
 #include "setup/windows/Zeadv.h"
 #include "shell/AppState.h"
+#include "shell/DayCount.h"
 #include "shell/LaunchExternal.h"
 #include "shell/Messages.h"
 #include "shell/MeridianModel.h"
@@ -27,6 +28,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -130,6 +132,22 @@ QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, cons
     }
     return action;
 }
+
+// What the main window's status bar says after a recall: the recall window
+// closes, and nothing else on the main window would show that it worked.
+QString RecalledText()
+{
+    const AppState& state = appState();
+    const double at = state.CurrentMeasurement.DateTime;
+    const QString when =
+        DateEntered(at)
+            ? QStringLiteral(" of ") + QLocale::c().toString(FromDayCount(at), QStringLiteral("d MMM yyyy HH:mm"))
+            : QString();
+    return QStringLiteral("Measurement") + when + QStringLiteral(" of ") + state.CurrentPatient.Number +
+           QStringLiteral(" recalled.");
+}
+
+constexpr int RecalledNoticeMs = 15000;
 
 } // namespace
 
@@ -414,7 +432,8 @@ void TZeForm::OpenWorkWindow(WorkWindow window)
     case WorkWindow::Recall: {
         appState().RecallFromMain = true;
         TZered recall(this);
-        RunModal(recall);
+        if (RunModal(recall) == QDialog::Accepted)
+            statusBar()->showMessage(RecalledText(), RecalledNoticeMs);
         break;
     }
     case WorkWindow::TherapySetup: {

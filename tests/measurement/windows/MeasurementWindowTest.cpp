@@ -7,7 +7,11 @@
 #include "measurement/windows/Zesen.h"
 #include "records/windows/ZeComp.h"
 #include "records/windows/ZeManu.h"
+#include "records/windows/Zered.h"
 #include "records/windows/Zesvdt.h"
+#include "records/MeasurementStore.h"
+#include "records/PatientStore.h"
+#include "shell/DayCount.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
 #include "shell/Settings.h"
@@ -21,6 +25,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +188,24 @@ TEST_F(MeasurementWindow, StoppingAfterTenPointsLeavesAnalyzeOffAndSaveOn)
     EXPECT_EQ(Find<QLabel>("ValueText")->text(), QStringLiteral("0.0"));
     EXPECT_EQ(Find<QLabel>("RemainingText")->text(), QStringLiteral("off"));
     EXPECT_TRUE(Find<QLabel>("LocationText")->text().isEmpty());
+}
+
+TEST_F(MeasurementWindow, AverageCountsTheLastPointAsSoonAsItIsMeasured)
+{
+    QList<int> touches;
+    for (int i = 0; i < PointCount; ++i)
+        touches.append(500 + 60 * i); // the last point well above the others
+    sim_->ScriptPatient(touches);
+    Open();
+    Click("StartButton");
+
+    const Measurement& m = appState().CurrentMeasurement;
+    double sum = 0;
+    for (int p = 1; p <= PointCount; ++p) {
+        ASSERT_GT(m.Raw[p], 0) << p;
+        sum += m.Raw[p];
+    }
+    EXPECT_EQ(Find<QLabel>("AvgText")->text(), QString::asprintf("%3.1f", sum / PointCount));
 }
 
 TEST_F(MeasurementWindow, DuringARunOnlyStopWorksAndClicksChooseThePoint)
@@ -429,6 +452,39 @@ TEST_F(MeasureEntry, MainWindowOpensTheMeasurementWindow)
     QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("ToolButton1")), Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Meridian Measurement"));
     EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->isEnabled());
+}
+
+// Recalling from the main window closes the recall window over a main window
+// that shows no measurement: its status bar says what was loaded.
+TEST_F(MeasureEntry, RecallFromTheMainWindowSaysWhatItLoaded)
+{
+    TZeForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(appState().InstrumentOnline);
+    Patient patient;
+    patient.Number = QStringLiteral("P-001");
+    const AddedPatient added = AddPatient(patient);
+    ASSERT_TRUE(added.Result.Ok);
+    Measurement m;
+    m.DateTime = ToDayCount(QDateTime(QDate(2026, 12, 12), QTime(23, 6)));
+    for (int p = 1; p <= PointCount; ++p)
+        m.Raw[p] = 40 + p;
+    ASSERT_TRUE(SaveMeasurement(added.Key, patient.Number, m).Result.Ok);
+    auto* dataRecall = form.findChild<QToolButton*>(QStringLiteral("ToolButton3"));
+
+    WhenModal<TZered>([](TZered& recall) { recall.ToolButton10Click(); }); // "Exit"
+    QTest::mouseClick(dataRecall, Qt::LeftButton);
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty()) << "nothing recalled, nothing said";
+
+    WhenModal<TZered>([](TZered& recall) {
+        recall.DBAdvGrid2Enter();
+        recall.ToolButton1Click(); // "Recall"
+    });
+    QTest::mouseClick(dataRecall, Qt::LeftButton);
+    ASSERT_EQ(appState().CurrentMeasurement.DateTime, m.DateTime);
+    EXPECT_EQ(form.statusBar()->currentMessage(),
+              QStringLiteral("Measurement of 12 Dec 2026 23:06 of P-001 recalled."));
 }
 
 // A child window (save, recall, analysis) hides the measurement window while

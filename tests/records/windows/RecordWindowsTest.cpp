@@ -1,4 +1,5 @@
 #include "records/RecordFixture.h"
+#include "records/PatientListLogic.h"
 #include "records/Records.h"
 #include "support/WindowTestSupport.h"
 
@@ -144,6 +145,17 @@ TEST_F(SaveWindow, SavingAlwaysAppendsAndKeepsTheNewKey)
     EXPECT_EQ(row.value("Memo1").toString(), QStringLiteral("first line\r\nsecond line"));
     EXPECT_EQ(row.value("STD").toString(), EncodeStd(inHand.Quality));
     EXPECT_EQ(LatestOf(ann), Day(2021, 5, 6, 9, 30));
+}
+
+TEST_F(SaveWindow, TelephoneNumbersShowWhole)
+{
+    AddPatient("P-1", "Bartholomew Fitzgera"); // telephone "tel Bartholomew Fitzgera"
+    TZesvdt window;
+    Show(window);
+    QTableView* grid = window.PatientList()->Grid();
+    const QString tel = grid->model()->index(0, PatientTel).data().toString();
+    ASSERT_EQ(tel, QStringLiteral("tel Bartholomew Fitzgera"));
+    EXPECT_GT(grid->columnWidth(PatientTel), grid->fontMetrics().horizontalAdvance(tel));
 }
 
 TEST_F(SaveWindow, TheLatestDateOnlyRises)
@@ -371,6 +383,25 @@ TEST_F(PatientEditor, NewPatientsAreTrimmedAndUnique)
     EXPECT_EQ(cleo.Memo, QStringLiteral("line 1\r\nline 2"));
     EXPECT_EQ(cleo.BirthDate, 0.0);
     EXPECT_EQ(cleo.LatestMeasurement, 0.0);
+}
+
+TEST_F(PatientEditor, AFieldFullToItsLimitSaysSoInsteadOfCuttingUnseen)
+{
+    appState().PatientEditorMode = EditorMode::NewFromRecall;
+    TZeEdit editor(0);
+    Show(editor);
+    auto* name = Find<QLineEdit>(&editor, "Edit2");
+    auto* status = Find<QLabel>(&editor, "StatusBar1");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Bartholomew Fitzgeral"));
+    EXPECT_EQ(name->text(), QStringLiteral("Bartholomew Fitzgera")) << "typing stops at 20";
+    EXPECT_EQ(status->text(), QStringLiteral("The name holds at most 20 characters."));
+
+    auto* phone = Find<QLineEdit>(&editor, "Edit4");
+    phone->clear();
+    phone->insert(QString(31, QLatin1Char('5'))); // as a paste does
+    EXPECT_EQ(phone->text().size(), 30);
+    EXPECT_EQ(status->text(), QStringLiteral("The telephone number holds at most 30 characters."));
 }
 
 TEST_F(PatientEditor, EnterThroughTheBirthDate)
