@@ -41,6 +41,9 @@ int Usage(Streams io, const QString& problem = {});
 // folder in the form the program keeps it (the per-user folder when absent);
 // it fails only when the option lacks its folder.
 bool TakeFlag(QStringList& args, const QString& flag);
+// Removes "--name VALUE"; false when the option is there without its value
+// (`value` stays as it was when the option is absent).
+bool TakeValue(QStringList& args, const QString& option, QString& value);
 bool TakeDataDir(QStringList& args, QString& folder);
 
 // Commands that write in the data folder hold its lock while they run. A

@@ -28,18 +28,6 @@ namespace qern::cli {
 
 namespace {
 
-bool takeValue(QStringList& args, const QString& name, QString& value)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return true;
-    if (at + 1 >= args.size())
-        return false;
-    value = args[at + 1];
-    args.remove(at, 2);
-    return true;
-}
-
 // The folder's settings (the coefficients in force, the print options) and
 // its main database, as the program would have them.
 bool openFolder(const QString& command, const QString& folder, Streams io)
@@ -163,7 +151,7 @@ int RunCourse(const QStringList& arguments, Streams io)
         return Usage(io, QStringLiteral("--data-dir needs a folder"));
     QString number;
     QString out;
-    if (!takeValue(args, QStringLiteral("--patient"), number) || !takeValue(args, QStringLiteral("--out"), out))
+    if (!TakeValue(args, QStringLiteral("--patient"), number) || !TakeValue(args, QStringLiteral("--out"), out))
         return Usage(io, QStringLiteral("course: an option lacks its value"));
     const bool json = TakeFlag(args, QStringLiteral("--json"));
     if (!args.isEmpty())
@@ -216,7 +204,7 @@ int RunExportCsv(const QStringList& arguments, Streams io)
         return Usage(io, QStringLiteral("--data-dir needs a folder"));
     QString number;
     QString out;
-    if (!takeValue(args, QStringLiteral("--patient"), number) || !takeValue(args, QStringLiteral("--out"), out))
+    if (!TakeValue(args, QStringLiteral("--patient"), number) || !TakeValue(args, QStringLiteral("--out"), out))
         return Usage(io, QStringLiteral("export-csv: an option lacks its value"));
     if (!args.isEmpty())
         return Usage(io, QStringLiteral("unknown export-csv option '%1'").arg(args.first()));

@@ -16,20 +16,6 @@ namespace qern::cli {
 
 namespace {
 
-bool takeValue(QStringList& args, const QString& option, QString& value, bool& missing)
-{
-    const qsizetype at = args.indexOf(option);
-    if (at < 0)
-        return false;
-    if (at + 1 >= args.size()) {
-        missing = true;
-        return false;
-    }
-    value = args[at + 1];
-    args.remove(at, 2);
-    return true;
-}
-
 int report(const ExchangeResult& result, Streams io)
 {
     for (const QString& skipped : result.Skipped)
@@ -59,8 +45,7 @@ int RunExchange(const QString& command, const QStringList& arguments, Streams io
         return Usage(io, QStringLiteral("--data-dir needs a folder"));
     const QString option = exporting ? QStringLiteral("--to") : QStringLiteral("--from");
     QString other;
-    bool missing = false;
-    if (!takeValue(args, option, other, missing))
+    if (!TakeValue(args, option, other) || other.isEmpty())
         return Usage(io, QStringLiteral("%1 needs %2 FOLDER").arg(command, option));
     ExchangeGroups groups;
     groups.Patients = TakeFlag(args, QStringLiteral("--patients"));

@@ -30,19 +30,6 @@ namespace qern::cli {
 
 namespace {
 
-// Removes "--name VALUE"; false when the value is missing.
-bool takeValue(QStringList& args, const QString& name, QString& value)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return true;
-    if (at + 1 >= args.size())
-        return false;
-    value = args[at + 1];
-    args.remove(at, 2);
-    return true;
-}
-
 // The databases of the folder, or for the supplied ones not yet laid down
 // there, the shipped copies.
 bool openDatabases(const QString& folder, Streams io)
@@ -140,8 +127,8 @@ int RunReport(const QStringList& arguments, Streams io)
     QString keyText;
     QString out;
     QString options;
-    if (!takeValue(args, QStringLiteral("--measurement"), keyText) || !takeValue(args, QStringLiteral("--out"), out) ||
-        !takeValue(args, QStringLiteral("--options"), options))
+    if (!TakeValue(args, QStringLiteral("--measurement"), keyText) || !TakeValue(args, QStringLiteral("--out"), out) ||
+        !TakeValue(args, QStringLiteral("--options"), options))
         return Usage(io, QStringLiteral("report: an option lacks its value"));
     const bool notes = TakeFlag(args, QStringLiteral("--notes-from-memo"));
     if (!args.isEmpty())

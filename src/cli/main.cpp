@@ -66,6 +66,18 @@ std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, Streams io
 
 bool TakeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }
 
+bool TakeValue(QStringList& args, const QString& option, QString& value)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args[at + 1];
+    args.remove(at, 2);
+    return true;
+}
+
 bool TakeDataDir(QStringList& args, QString& folder)
 {
     folder.clear();

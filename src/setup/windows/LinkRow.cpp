@@ -1,5 +1,7 @@
 #include "LinkRow.h"
 
+#include "SetupParts.h"
+
 #include "setup/ProtocolFiles.h"
 #include "shell/LaunchExternal.h"
 #include "shell/Messages.h"
@@ -14,31 +16,16 @@
 
 namespace qern {
 
+using namespace setup_parts;
+
 namespace {
 
-QLineEdit* Edit(const QString& name, int length, QWidget* parent)
+// A long path shows whole in its hint.
+QLineEdit* HintedEdit(const QString& name, int length, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(length);
-    // A long path shows whole in its hint.
+    QLineEdit* edit = LengthEdit(name, length, parent);
     QObject::connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
     return edit;
-}
-
-QPushButton* SmallButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* Heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
-    return label;
 }
 
 } // namespace
@@ -47,9 +34,9 @@ TLinkRow::TLinkRow(int k, const QString& boxCaption, int textLength, QWidget* wi
 {
     Enabled = new QCheckBox(boxCaption, window);
     Enabled->setObjectName(QStringLiteral("FunctCheck%1").arg(k));
-    Hint = Edit(QStringLiteral("HintEdit%1").arg(k), textLength, window);
-    Program = Edit(QStringLiteral("ProgramEdit%1").arg(k), textLength, window);
-    Parameter = Edit(QStringLiteral("ParameterEdit%1").arg(k), textLength, window);
+    Hint = HintedEdit(QStringLiteral("HintEdit%1").arg(k), textLength, window);
+    Program = HintedEdit(QStringLiteral("ProgramEdit%1").arg(k), textLength, window);
+    Parameter = HintedEdit(QStringLiteral("ParameterEdit%1").arg(k), textLength, window);
     ProgramBrowse = SmallButton(QStringLiteral("ProgramBrowse%1").arg(k), QStringLiteral("..."), window);
     ParameterBrowse = SmallButton(QStringLiteral("ParameterBrowse%1").arg(k), QStringLiteral("..."), window);
     Test = SmallButton(QStringLiteral("TestButton%1").arg(k), QStringLiteral("Test"), window);
@@ -74,11 +61,11 @@ void TLinkRow::AddTo(QGridLayout* grid, int row) const
 
 void TLinkRow::AddHeadings(QGridLayout* grid, int row, bool testHeading, QWidget* window)
 {
-    grid->addWidget(Heading(QStringLiteral("Description"), window), row, 1);
-    grid->addWidget(Heading(QStringLiteral("Execution File"), window), row, 2, 1, 2);
-    grid->addWidget(Heading(QStringLiteral("Parameter or File"), window), row, 4, 1, 2);
+    grid->addWidget(Caption(QStringLiteral("Description"), window), row, 1);
+    grid->addWidget(Caption(QStringLiteral("Execution File"), window), row, 2, 1, 2);
+    grid->addWidget(Caption(QStringLiteral("Parameter or File"), window), row, 4, 1, 2);
     if (testHeading)
-        grid->addWidget(Heading(QStringLiteral("Test"), window), row, 6, Qt::AlignHCenter);
+        grid->addWidget(Caption(QStringLiteral("Test"), window), row, 6, Qt::AlignHCenter);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 3);
     grid->setColumnStretch(4, 3);

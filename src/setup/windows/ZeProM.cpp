@@ -2,6 +2,7 @@
 
 #include "LinkRow.h"
 #include "ProtocolPicture.h"
+#include "SetupParts.h"
 
 #include "instrument/Protocol.h"
 #include "records/windows/ListLook.h"
@@ -20,32 +21,7 @@
 
 namespace qern {
 
-namespace {
-
-QLineEdit* Edit(const QString& name, int length, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(length);
-    return edit;
-}
-
-QPushButton* SmallButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* Caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
-    return label;
-}
-
-} // namespace
+using namespace setup_parts;
 
 TZeProM::TZeProM(qint64 protocolKey, QWidget* parent) : QDialog(parent), key_(protocolKey)
 {
@@ -64,11 +40,11 @@ TZeProM::TZeProM(qint64 protocolKey, QWidget* parent) : QDialog(parent), key_(pr
     connect(ToolButton1, &QToolButton::clicked, this, &TZeProM::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TZeProM::ToolButton2Click);
 
-    NumberEdit = Edit(QStringLiteral("NumberEdit"), ProtocolNumberLength, this);
+    NumberEdit = LengthEdit(QStringLiteral("NumberEdit"), ProtocolNumberLength, this);
     NumberEdit->setFixedWidth(140);
     connect(NumberEdit, &QLineEdit::textChanged, this,
             [this](const QString& number) { ToolButton1->setEnabled(!number.trimmed().isEmpty()); });
-    NameEdit = Edit(QStringLiteral("NameEdit"), ProtocolNameLength, this);
+    NameEdit = LengthEdit(QStringLiteral("NameEdit"), ProtocolNameLength, this);
     NameEdit->setFixedWidth(260);
     auto* note = new QLabel(QStringLiteral("(Do not repeat a previous number)"), this);
     note->setStyleSheet(QStringLiteral("QLabel { color: #a03020; }"));

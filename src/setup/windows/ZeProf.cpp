@@ -2,6 +2,7 @@
 
 #include "ConditionPanels.h"
 #include "ProtocolPicture.h"
+#include "SetupParts.h"
 #include "ZeProM.h"
 
 #include "instrument/Protocol.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace qern {
+
+using namespace setup_parts;
 
 namespace {
 
@@ -74,13 +77,6 @@ qint64 NeighbourKey(const Rows& rows, int row)
     if (row + 1 < rows.size())
         return rows[row + 1].Key;
     return row > 0 ? rows[row - 1].Key : 0;
-}
-
-QLabel* Caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
-    return label;
 }
 
 QLabel* ValueLabel(const QString& name, QWidget* parent)
@@ -178,12 +174,8 @@ TZeProf::TZeProf(QWidget* parent) : QDialog(parent)
     data->setObjectName(QStringLiteral("ProtocolData"));
     ProtocolNumber = ValueLabel(QStringLiteral("ProtocolNumber"), data);
     ProtocolName = ValueLabel(QStringLiteral("ProtocolName"), data);
-    ConditionName = new QLineEdit(data);
-    ConditionName->setObjectName(QStringLiteral("ConditionName"));
-    ConditionName->setMaxLength(ConditionNameLength);
-    ConditionNote = new QLineEdit(data);
-    ConditionNote->setObjectName(QStringLiteral("ConditionNote"));
-    ConditionNote->setMaxLength(ConditionNoteLength);
+    ConditionName = LengthEdit(QStringLiteral("ConditionName"), ConditionNameLength, data);
+    ConditionNote = LengthEdit(QStringLiteral("ConditionNote"), ConditionNoteLength, data);
     MustCheck = new QCheckBox(QStringLiteral("MUST"), data);
     MustCheck->setObjectName(QStringLiteral("MustCheck"));
     auto* dataGrid = new QGridLayout(data);
@@ -209,13 +201,9 @@ TZeProf::TZeProf(QWidget* parent) : QDialog(parent)
     TherapyMemo->setTabChangesFocus(true);
     Picture = new TProtocolPicture(QStringLiteral("PictureFrame"), this);
     Picture->setMinimumSize(280, 220);
-    PictureEdit = new QPushButton(QStringLiteral("Edit"), this);
-    PictureEdit->setObjectName(QStringLiteral("PictureEdit"));
-    PictureEdit->setAutoDefault(false);
+    PictureEdit = SmallButton(QStringLiteral("PictureEdit"), QStringLiteral("Edit"), this);
     PictureEdit->setToolTip(QStringLiteral("Load a picture file"));
-    PictureClear = new QPushButton(QStringLiteral("X"), this);
-    PictureClear->setObjectName(QStringLiteral("PictureClear"));
-    PictureClear->setAutoDefault(false);
+    PictureClear = SmallButton(QStringLiteral("PictureClear"), QStringLiteral("X"), this);
     PictureClear->setToolTip(QStringLiteral("Clear The Picture"));
     PictureClear->setFixedWidth(32);
     ScaledCheck = new QCheckBox(QStringLiteral("1 : 1"), this);
@@ -234,9 +222,7 @@ TZeProf::TZeProf(QWidget* parent) : QDialog(parent)
     auto* keys = new QHBoxLayout;
     keys->addWidget(Caption(QStringLiteral("Function Key:"), this));
     for (int k = 1; k <= 4; ++k) {
-        auto* key = new QPushButton(QStringLiteral("F%1").arg(k), this);
-        key->setObjectName(QStringLiteral("FunctionKey%1").arg(k));
-        key->setAutoDefault(false);
+        QPushButton* key = SmallButton(QStringLiteral("FunctionKey%1").arg(k), QStringLiteral("F%1").arg(k), this);
         key->setFixedWidth(52);
         connect(key, &QPushButton::clicked, this, [this, k] { FunctionKeyClick(k); });
         FunctionKey[k - 1] = key;
