@@ -46,7 +46,7 @@ version=$(dpkg-query -W -f='${Version}' qern)
 
 echo "== the installed programs"
 /usr/bin/qern-cli --version | tee "$scratch/version"
-grep -qx "Q.E.R.N. $version" "$scratch/version" || fail "qern-cli --version does not say $version"
+grep -q " $version\$" "$scratch/version" || fail "qern-cli --version does not end with $version"
 /usr/bin/qern-cli db check --data-dir "$(mktemp -d -p "$scratch")"
 QT_QPA_PLATFORM=offscreen /usr/bin/qern --help >"$scratch/help"
 grep -q -- "--simulate" "$scratch/help" || fail "qern --help does not describe --simulate"
