@@ -61,8 +61,11 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 # it is ended; a start that fails ends it by itself.
 data=$(mktemp -d -p "$scratch")
 status=0
-QT_QPA_PLATFORM=offscreen timeout 10 $exec_line --simulate --data-dir "$data" || status=$?
-[ "$status" -eq 124 ] || fail "$exec_line --simulate ended with status $status instead of running"
+QT_QPA_PLATFORM=offscreen timeout 10 $exec_line --simulate --data-dir "$data" >"$scratch/run.log" 2>&1 || status=$?
+if [ "$status" -ne 124 ]; then
+  tail -20 "$scratch/run.log" >&2
+  fail "$exec_line --simulate ended with status $status instead of running"
+fi
 [ -s "$data/qern6.mdb" ] || fail "$exec_line did not prepare its data folder from /usr/share/qern"
 
 icon=$(sed -n 's/^Icon=//p' "$entry")
@@ -73,7 +76,8 @@ done
 grep -q "<svg" "/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon $icon"
 
 echo "== AppStream"
-appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml
+metainfo=$(dpkg -L qern | grep '^/usr/share/metainfo/.*\.metainfo\.xml$') || fail "no AppStream metainfo"
+appstreamcli validate --no-net $metainfo
 
 echo "== man pages and the udev rule"
 for page in qern qern-cli; do
