@@ -1,12 +1,16 @@
-# Shared by run.sh and test.sh: the Debian packages Q.E.R.N. needs, and running
-# the build as the invoking user when started through sudo.
+# Shared by run.sh, test.sh and packaging/build-package.sh: the Debian packages
+# Q.E.R.N. needs, and running the build as the invoking user when started
+# through sudo.
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
-  libhidapi-dev libudev-dev libbenchmark-dev)
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins qt6-svg-dev
+  libhidapi-dev libudev-dev libbenchmark-dev help2man)
+# The Debian package depends on (or recommends) every one of these.
 RUN_PACKAGES=(qt6-wayland xdg-utils fonts-dejavu-core fonts-liberation fonts-wqy-microhei)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev poppler-utils
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei)
+# cpack's shared-library dependencies, and the checks of the installed package.
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 
 install_packages() {
   local missing=()
@@ -16,20 +20,22 @@ install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
 
-  local apt=(apt-get)
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null; then
-      apt=(sudo apt-get)
-    else
-      echo "These Debian packages are missing: ${missing[*]}" >&2
-      echo "Run this command as root, or with sudo." >&2
-      exit 1
-    fi
-  fi
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${apt[@]}" update -qq
-  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Package management needs root: directly, through sudo, or not at all.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    DEBIAN_FRONTEND=noninteractive "$@"
+  elif command -v sudo >/dev/null; then
+    sudo DEBIAN_FRONTEND=noninteractive "$@"
+  else
+    echo "This step needs root: $*" >&2
+    echo "Run this command as root, or with sudo." >&2
+    exit 1
+  fi
 }
 
 # Builds and the program itself run as the user who called sudo, so that the

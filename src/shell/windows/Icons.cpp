@@ -1,5 +1,7 @@
 #include "Icons.h"
 
+#include "shell/IconDrawings.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,43 +39,16 @@ void glyph(QPainter& p, const QRectF& box, const QString& text, const QColor& co
     p.drawText(box, Qt::AlignCenter, text);
 }
 
-// A disc with a glossy rim, the base of the status and message icons.
-void disc(QPainter& p, const QColor& colour)
-{
-    QRadialGradient fill(QPointF(24, 22), 40);
-    fill.setColorAt(0, colour.lighter(150));
-    fill.setColorAt(1, colour.darker(115));
-    p.setPen(QPen(colour.darker(160), 2.5));
-    p.setBrush(fill);
-    p.drawEllipse(QRectF(4, 4, 56, 56));
-}
-
-// The instrument's probe touching a point, with the point lit when on line.
-void probe(QPainter& p, bool online)
-{
-    const QColor body = online ? QColor(40, 150, 70) : QColor(120, 120, 120);
-    disc(p, body);
-    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(20, 18), QPointF(38, 40));
-    p.setBrush(online ? QColor(255, 235, 90) : QColor(200, 200, 200));
-    p.setPen(QPen(Qt::white, 2));
-    p.drawEllipse(QPointF(42, 45), 6, 6);
-    if (!online) {
-        p.setPen(QPen(QColor(210, 30, 30), 6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(16, 16), QPointF(48, 48));
-    }
-}
-
 } // namespace
 
-QIcon AppIcon() { return OnlineIcon(); }
+QIcon AppIcon() { return DrawnIcon(DrawAppIcon, IconCanvas); }
 QIcon OnlineIcon()
 {
-    return DrawnIcon([](QPainter& p) { probe(p, true); });
+    return DrawnIcon([](QPainter& p) { DrawProbe(p, true); }, IconCanvas);
 }
 QIcon OfflineIcon()
 {
-    return DrawnIcon([](QPainter& p) { probe(p, false); });
+    return DrawnIcon([](QPainter& p) { DrawProbe(p, false); }, IconCanvas);
 }
 
 QPixmap MessageIcon(MessageIconKind kind, int size)
@@ -82,7 +57,7 @@ QPixmap MessageIcon(MessageIconKind kind, int size)
         [kind](QPainter& p) {
             switch (kind) {
             case MessageIconKind::Information:
-                disc(p, QColor(40, 100, 210));
+                DrawDisc(p, QColor(40, 100, 210));
                 glyph(p, QRectF(4, 4, 56, 56), QStringLiteral("i"), Qt::white, 38);
                 break;
             case MessageIconKind::Caution: {
@@ -101,7 +76,7 @@ QPixmap MessageIcon(MessageIconKind kind, int size)
                 break;
             }
             case MessageIconKind::Important:
-                disc(p, QColor(205, 40, 40));
+                DrawDisc(p, QColor(205, 40, 40));
                 glyph(p, QRectF(4, 4, 56, 56), QStringLiteral("!"), Qt::white, 40);
                 break;
             }
