@@ -2,9 +2,9 @@
 
 #include "instrument/AboutFacts.h"
 #include "records/SqliteVersion.h"
-#include "shell/Clock.h"
 #include "shell/LaunchExternal.h"
 #include "shell/ProductTexts.h"
+#include "shell/windows/Fade.h"
 #include "shell/windows/Icons.h"
 
 #include <QEvent>
@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace qern {
 
@@ -169,12 +167,7 @@ void TAboutBox::done(int result)
     if (closing_)
         return;
     closing_ = true;
-    const quint32 start = clock().ticks();
-    for (quint32 e = 0; e < FadeMs; e = elapsed(start, clock().ticks())) {
-        setWindowOpacity(std::round((FadeMs - double(e)) / FadeMs * 255.0) / 255.0);
-        pumpEvents();
-    }
-    setWindowOpacity(0.0);
+    FadeOut(*this, FadeMs);
     QDialog::done(result);
 }
 

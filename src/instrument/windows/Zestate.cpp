@@ -7,6 +7,7 @@
 #include "shell/DataFolder.h"
 #include "shell/Messages.h"
 #include "shell/ProductTexts.h"
+#include "shell/windows/Fade.h"
 #include "shell/windows/Led.h"
 
 #include <QCoreApplication>
@@ -270,12 +271,7 @@ void TZeStatu::done(int result)
     closing_ = true;
     ALed1->SetBlinking(0);
     if (appState().InstrumentOnline) {
-        const quint32 start = clock().ticks();
-        for (quint32 e = 0; e < FadeMs; e = elapsed(start, clock().ticks())) {
-            setWindowOpacity((FadeMs - e) / double(FadeMs));
-            pumpEvents(std::min(FrameMs, FadeMs - e));
-        }
-        setWindowOpacity(0.0);
+        FadeOut(*this, FadeMs);
     }
     QDialog::done(result);
 }

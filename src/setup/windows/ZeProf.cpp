@@ -430,38 +430,32 @@ void TZeProf::UpdateCounter() { Counter->setText(TotalRecordsText(int(protocols_
 
 void TZeProf::StartEditing(qint64 conditionKey)
 {
-    inquire_ = false;
     editingKey_ = conditionKey;
-    ProtocolGrid->setEnabled(false);
-    ConditionGrid->setEnabled(false);
-    Panels->SetEditable(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{PictureEdit, PictureClear, ScaledCheck})
-        w->setEnabled(true);
-    for (QLineEdit* edit : {ConditionName, ConditionNote})
-        edit->setReadOnly(false);
-    MustCheck->setEnabled(true);
-    TherapyMemo->setReadOnly(false);
-    StatusBar1->setText(conditionKey == 0 ? AppendModeText : EditModeText);
-    UpdateButtons();
+    SetEditing(true, conditionKey == 0 ? AppendModeText : EditModeText);
     ConditionName->setFocus();
 }
 
 void TZeProf::BackToInquire(const QString& status)
 {
-    inquire_ = true;
     editingKey_ = 0;
-    ProtocolGrid->setEnabled(true);
-    ConditionGrid->setEnabled(true);
+    SetEditing(false, status);
+}
+
+void TZeProf::SetEditing(bool editing, const QString& status)
+{
+    inquire_ = !editing;
+    ProtocolGrid->setEnabled(!editing);
+    ConditionGrid->setEnabled(!editing);
     // Back to the grid the user came from, before the focused field is
     // disabled and the focus would wander to whichever grid comes first.
-    (lastGrid_ == ManagerGrid::Conditions ? ConditionGrid : ProtocolGrid)->setFocus();
-    Panels->SetEditable(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{PictureEdit, PictureClear, ScaledCheck})
-        w->setEnabled(false);
+    if (!editing)
+        (lastGrid_ == ManagerGrid::Conditions ? ConditionGrid : ProtocolGrid)->setFocus();
+    Panels->SetEditable(editing);
+    for (QWidget* w : std::initializer_list<QWidget*>{PictureEdit, PictureClear, ScaledCheck, MustCheck})
+        w->setEnabled(editing);
     for (QLineEdit* edit : {ConditionName, ConditionNote})
-        edit->setReadOnly(true);
-    MustCheck->setEnabled(false);
-    TherapyMemo->setReadOnly(true);
+        edit->setReadOnly(!editing);
+    TherapyMemo->setReadOnly(!editing);
     StatusBar1->setText(status);
     UpdateButtons();
 }

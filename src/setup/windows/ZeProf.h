@@ -56,6 +56,8 @@ private:
     void EnterGrid(ManagerGrid grid);
     void StartEditing(qint64 conditionKey);
     void BackToInquire(const QString& status);
+    // Condition records are added or edited (the grids wait), or only shown.
+    void SetEditing(bool editing, const QString& status);
     void UpdateButtons();
     void UpdateCounter();
     void OpenEditor(bool add);

@@ -1,8 +1,7 @@
 #include "ZeMsg.h"
 
+#include "Fade.h"
 #include "Icons.h"
-
-#include "shell/Clock.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,8 +13,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace qern {
 
@@ -162,12 +159,7 @@ void TZeMsag::done(int result)
         return;
     closing_ = true;
     Timer1->stop();
-    const quint32 start = clock().ticks();
-    for (quint32 e = 0; e < FadeMs; e = elapsed(start, clock().ticks())) {
-        setWindowOpacity(std::round((FadeMs - e) / double(FadeMs) * 255.0) / 255.0);
-        pumpEvents();
-    }
-    setWindowOpacity(0.0);
+    FadeOut(*this, FadeMs);
     QDialog::done(result);
     Image1->hide();
     YesButton->hide();
