@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 
 using namespace qern;
 
@@ -29,30 +30,55 @@ static double processCpuSeconds()
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-static void MeasuringLoopWithWindow(benchmark::State& state)
-{
-    QTemporaryDir folder;
-    appState().InstallFolder = folder.path() + QLatin1Char('/');
+// The measurement window on a simulated instrument whose probe touches while
+// `touching` is set, counting the samples it gives.
+struct TouchingRig {
+    explicit TouchingRig(int latencyMs)
+        : instrument(options(latencyMs)), link(instrument)
+    {
+        appState().InstallFolder = folder.path() + QLatin1Char('/');
+        instrument.SetProbe([this](quint32) {
+            ++samples;
+            return touching ? 1000.0 : 0.0;
+        });
+        SetInstrumentLink(&link);
+        link.InstallDeviceChangeHandler();
+        // After the data folder is set: the window reads its settings there.
+        window = std::make_unique<TZedec>();
+        window->resize(1040, 720);
+        window->show();
+        status = window->findChild<QLabel*>(QStringLiteral("StatusBar1"));
+        stop = window->findChild<QPushButton*>(QStringLiteral("StopButton"));
+    }
+    ~TouchingRig() { SetInstrumentLink(nullptr); }
 
-    SimulationOptions options;
-    options.AutomaticPatient = false;
-    options.Seed = 1;
-    SimulatedInstrument instrument(options);
+    static SimulationOptions options(int latencyMs)
+    {
+        SimulationOptions o;
+        o.AutomaticPatient = false;
+        o.Seed = 1;
+        o.ReplyLatencyMs = latencyMs;
+        return o;
+    }
+
+    QTemporaryDir folder;
     bool touching = true;
     qint64 samples = 0;
-    instrument.SetProbe([&](quint32) {
-        ++samples;
-        return touching ? 1000.0 : 0.0;
-    });
-    InstrumentLink link(instrument);
-    SetInstrumentLink(&link);
-    link.InstallDeviceChangeHandler();
+    SimulatedInstrument instrument;
+    InstrumentLink link;
+    std::unique_ptr<TZedec> window;
+    QLabel* status = nullptr;
+    QPushButton* stop = nullptr;
+};
 
-    TZedec window;
-    window.resize(1040, 720);
-    window.show();
-    auto* status = window.findChild<QLabel*>(QStringLiteral("StatusBar1"));
-    auto* stop = window.findChild<QPushButton*>(QStringLiteral("StopButton"));
+static void MeasuringLoopWithWindow(benchmark::State& state)
+{
+    TouchingRig rig(0);
+    bool& touching = rig.touching;
+    qint64& samples = rig.samples;
+    TZedec& window = *rig.window;
+    QLabel* status = rig.status;
+    QPushButton* stop = rig.stop;
 
     // Watches the run from inside its event pump: counts the samples of the
     // 2.5 s measuring phase, then lifts the probe and stops the run.
@@ -91,36 +117,18 @@ static void MeasuringLoopWithWindow(benchmark::State& state)
     // while other work shares the machine.
     if (measuredCpuSeconds > 0)
         state.counters["samples_per_cpu_s"] = measuredSamples / measuredCpuSeconds;
-    SetInstrumentLink(nullptr);
 }
 BENCHMARK(MeasuringLoopWithWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // One point per iteration: contact, 2.5 s of sampling, lifting, stop.
 static void MeasuringRunCpuShare(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    appState().InstallFolder = folder.path() + QLatin1Char('/');
-
-    SimulationOptions options;
-    options.AutomaticPatient = false;
-    options.Seed = 1;
-    options.ReplyLatencyMs = SimulationOptions::UsbIntervalMs;
-    SimulatedInstrument instrument(options);
-    bool touching = true;
-    qint64 samples = 0;
-    instrument.SetProbe([&](quint32) {
-        ++samples;
-        return touching ? 1000.0 : 0.0;
-    });
-    InstrumentLink link(instrument);
-    SetInstrumentLink(&link);
-    link.InstallDeviceChangeHandler();
-
-    TZedec window;
-    window.resize(1040, 720);
-    window.show();
-    auto* status = window.findChild<QLabel*>(QStringLiteral("StatusBar1"));
-    auto* stop = window.findChild<QPushButton*>(QStringLiteral("StopButton"));
+    TouchingRig rig(SimulationOptions::UsbIntervalMs);
+    bool& touching = rig.touching;
+    qint64& samples = rig.samples;
+    TZedec& window = *rig.window;
+    QLabel* status = rig.status;
+    QPushButton* stop = rig.stop;
 
     // A watcher that wakes now and then, as a person would look: one that
     // fired on every pass would keep the loop from ever sleeping.
@@ -152,7 +160,6 @@ static void MeasuringRunCpuShare(benchmark::State& state)
         state.counters["cpu_share"] = cpuSeconds / wallSeconds;
         state.counters["samples_per_s"] = runSamples / wallSeconds;
     }
-    SetInstrumentLink(nullptr);
 }
 BENCHMARK(MeasuringRunCpuShare)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
