@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTableView>
 #include <QHeaderView>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "shell/windows/Icons.h"
@@ -357,6 +358,15 @@ QToolButton* RecordToolButton(const QString& name, const QString& caption, const
     button->setToolTip(hint);
     button->setStatusTip(hint);
     return button;
+}
+
+QToolBar* RecordToolBar(QWidget* parent, std::initializer_list<QToolButton*> buttons)
+{
+    auto* toolbar = new QToolBar(parent);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    for (QToolButton* button : buttons)
+        toolbar->addWidget(button);
+    return toolbar;
 }
 
 QLabel* RecordStatusBar(QWidget* parent)

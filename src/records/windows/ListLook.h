@@ -10,8 +10,11 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <initializer_list>
+
 class QLabel;
 class QTableView;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -59,6 +62,9 @@ QIcon RecordToolIcon(RecordIcon kind);
 // as tool tip and status tip; it never takes the focus from the lists.
 QToolButton* RecordToolButton(const QString& name, const QString& caption, const QString& hint, RecordIcon icon,
                               QWidget* parent);
+
+// The toolbar of a record window ("ToolBar1"), holding `buttons` in order.
+QToolBar* RecordToolBar(QWidget* parent, std::initializer_list<QToolButton*> buttons);
 
 // The one-line status bar along a record window's bottom edge ("StatusBar1").
 QLabel* RecordStatusBar(QWidget* parent);

@@ -143,10 +143,7 @@ TZeComp::TZeComp(QWidget* parent) : QDialog(parent)
     connect(PrintPreviewButton, &QToolButton::clicked, this, &TZeComp::PrintPreviewClick);
     connect(SavePdfButton, &QToolButton::clicked, this, &TZeComp::SavePdfClick);
 
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->addWidget(ToolButton1);
-    toolbar->addWidget(ToolButton2);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1, ToolButton2});
     toolbar->addSeparator();
     for (QToolButton* b : {ToolButton3, PrintPreviewButton, SavePdfButton, ToolButton4})
         toolbar->addWidget(b);

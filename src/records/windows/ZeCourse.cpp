@@ -76,10 +76,7 @@ TZeCourse::TZeCourse(const QString& patientNumber, QWidget* parent) : QDialog(pa
     for (QToolButton* b : {PrintButton, PreviewButton, SavePdfButton})
         b->setEnabled(any);
 
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    for (QToolButton* b : {PrintButton, PreviewButton, SavePdfButton})
-        toolbar->addWidget(b);
+    QToolBar* toolbar = RecordToolBar(this, {PrintButton, PreviewButton, SavePdfButton});
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);

@@ -65,10 +65,7 @@ TZeEdit::TZeEdit(qint64 patientKey, QWidget* parent)
                                    QStringLiteral("Save and exit"), RecordIcon::Save, this);
     ToolButton2 = RecordToolButton(QStringLiteral("ToolButton2"), QStringLiteral("     Exit     "),
                                    QStringLiteral("Abort and exit"), RecordIcon::Exit, this);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->addWidget(ToolButton1);
-    toolbar->addWidget(ToolButton2);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1, ToolButton2});
     connect(ToolButton1, &QToolButton::clicked, this, &TZeEdit::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TZeEdit::ToolButton2Click);
 

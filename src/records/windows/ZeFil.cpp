@@ -130,10 +130,7 @@ TZeFil::TZeFil(QWidget* parent) : QDialog(parent)
     ToolButton2->setIcon(transferIcon(false));
     ToolButton3 = RecordToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Exit"),
                                    QStringLiteral("Exit File Import and Export menu"), RecordIcon::Exit, this);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3})
-        toolbar->addWidget(b);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1, ToolButton2, ToolButton3});
     connect(ToolButton1, &QToolButton::clicked, this, &TZeFil::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TZeFil::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TZeFil::ToolButton3Click);

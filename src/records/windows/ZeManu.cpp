@@ -127,10 +127,7 @@ TZeManu::TZeManu(const ManualEntryTarget& target, QWidget* parent)
                                    QStringLiteral("Clear table values"), RecordIcon::DeleteValue, this);
     ToolButton3 = RecordToolButton(QStringLiteral("ToolButton3"), QStringLiteral("    Exit    "),
                                    QStringLiteral("Abort and exit this menu"), RecordIcon::Exit, this);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3})
-        toolbar->addWidget(b);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1, ToolButton2, ToolButton3});
     connect(ToolButton1, &QToolButton::clicked, this, &TZeManu::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TZeManu::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TZeManu::ToolButton3Click);

@@ -82,8 +82,7 @@ TZered::TZered(QWidget* parent) : QDialog(parent)
         {ToolButton9, "MEMO", "Display Memo Field", RecordIcon::Memo, &TZered::ToolButton9Click},
         {ToolButton10, "Exit", "Exit read data menu", RecordIcon::Exit, &TZered::ToolButton10Click},
     };
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar* toolbar = RecordToolBar(this, {});
     int number = 1;
     for (const Tool& t : tools) {
         t.button = RecordToolButton(QStringLiteral("ToolButton%1").arg(number++), QLatin1String(t.caption),

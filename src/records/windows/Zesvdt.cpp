@@ -68,10 +68,7 @@ TZesvdt::TZesvdt(QWidget* parent) : QDialog(parent)
                                    QStringLiteral("Save measurement data and exit"), RecordIcon::Save, this);
     ToolButton3 = RecordToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Exit"),
                                    QStringLiteral("Abort and exit"), RecordIcon::Exit, this);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3})
-        toolbar->addWidget(b);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1, ToolButton2, ToolButton3});
     connect(ToolButton1, &QToolButton::clicked, this, &TZesvdt::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TZesvdt::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TZesvdt::ToolButton3Click);

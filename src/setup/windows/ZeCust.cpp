@@ -34,10 +34,7 @@ TZeCust::TZeCust(QWidget* parent) : QDialog(parent)
                                    QStringLiteral("Save entered data"), RecordIcon::Save, this);
     ToolButton2 = RecordToolButton(QStringLiteral("ToolButton2"), QStringLiteral("      Exit      "),
                                    QStringLiteral("Exit User Setup menu"), RecordIcon::Exit, this);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->addWidget(ToolButton1);
-    toolbar->addWidget(ToolButton2);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1, ToolButton2});
     connect(ToolButton1, &QToolButton::clicked, this, &TZeCust::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TZeCust::ToolButton2Click);
 

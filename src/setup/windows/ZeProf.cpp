@@ -117,8 +117,7 @@ TZeProf::TZeProf(QWidget* parent) : QDialog(parent)
         {&ToolButton8, "Abort", "Abort action", RecordIcon::Abort, &TZeProf::ToolButton8Click},
         {&ToolButton9, "Exit", "Exit this menu", RecordIcon::Exit, &TZeProf::ToolButton9Click},
     };
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar* toolbar = RecordToolBar(this, {});
     int number = 1;
     for (const Tool& t : tools) {
         *t.button = RecordToolButton(QStringLiteral("ToolButton%1").arg(number++), QLatin1String(t.caption),

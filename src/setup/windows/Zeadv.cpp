@@ -42,9 +42,7 @@ TZeadv::TZeadv(QWidget* parent) : QDialog(parent)
 
     ToolButton1 = RecordToolButton(QStringLiteral("ToolButton1"), QStringLiteral("      Exit      "),
                                    QStringLiteral("Exit this function"), RecordIcon::Exit, this);
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->addWidget(ToolButton1);
+    QToolBar* toolbar = RecordToolBar(this, {ToolButton1});
     connect(ToolButton1, &QToolButton::clicked, this, &TZeadv::ToolButton1Click);
 
     PageControl1 = new QTabWidget(this);
