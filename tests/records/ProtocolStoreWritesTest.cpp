@@ -1,3 +1,4 @@
+#include "ProtocolFixture.h"
 #include "RecordFixture.h"
 
 #include "analysis/Analysis.h"
@@ -13,28 +14,11 @@ namespace {
 
 UserProtocol protocol(const QString& number, const QString& name)
 {
-    UserProtocol p;
-    p.Number = number;
-    p.Name = name;
-    p.Data = QStringLiteral("therapy of ") + name;
-    return p;
+    return test::Protocol(number, name, QStringLiteral("therapy of ") + name);
 }
 
-ConditionRecord condition(const QString& name, const QString& cond, const QString& required = {})
-{
-    ConditionRecord c;
-    c.ProSubN = name;
-    c.ProCond = cond;
-    c.ProAnd = required;
-    return c;
-}
-
-QString item(int i, char code)
-{
-    QString text(24, QLatin1Char('0'));
-    text[i - 1] = QLatin1Char(code);
-    return text;
-}
+using test::Condition;
+QString item(int i, char code) { return test::OneCode(i, code); }
 
 class ProtocolWrites : public test::RecordTest {
 protected:
@@ -50,20 +34,7 @@ protected:
         EXPECT_TRUE(w.Result.Ok) << w.Result.Error.toStdString();
         return w.Key;
     }
-    // Both tables as text, to see that a failed write changed nothing.
-    QString Tables()
-    {
-        QString all;
-        for (const char* statement : {"SELECT * FROM ZePro ORDER BY MKEY", "SELECT * FROM ZePrDt ORDER BY MKEY"}) {
-            QSqlQuery q(db_);
-            EXPECT_TRUE(q.exec(QString::fromLatin1(statement)));
-            while (q.next())
-                for (int c = 0; c < q.record().count(); ++c)
-                    all += q.value(c).toString() + QLatin1Char('|');
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }
+    QString Tables() { return test::ProtocolTables(db_); }
     void Exec(const QString& statement)
     {
         QSqlQuery q(db_);
@@ -121,12 +92,12 @@ TEST_F(ProtocolWrites, ConditionsAreAddedAndEditedWithTheirProtocolRow)
     const qint64 key = Add(p);
     p.Data = QStringLiteral("changed while adding a condition");
     p.NaturalSize = true;
-    const qint64 first = AddCondition(key, p, condition(QStringLiteral("first"), item(6, '1')));
+    const qint64 first = AddCondition(key, p, Condition(QStringLiteral("first"), item(6, '1')));
     ASSERT_NE(first, 0);
     EXPECT_EQ(ReadUserProtocol(key).Found.value_or(UserProtocol{}).Data, p.Data);
     EXPECT_TRUE(ReadUserProtocol(key).Found.value_or(UserProtocol{}).NaturalSize);
 
-    ConditionRecord edited = condition(QStringLiteral("first, edited"), item(6, '3'), item(6, '1'));
+    ConditionRecord edited = Condition(QStringLiteral("first, edited"), item(6, '3'), item(6, '1'));
     edited.ProFlg = true;
     edited.ProAGL = 20;
     edited.ProAGH = 70;
@@ -134,7 +105,7 @@ TEST_F(ProtocolWrites, ConditionsAreAddedAndEditedWithTheirProtocolRow)
     const ProtocolWrite w = SaveConditionWithProtocol(key, p, first, edited);
     ASSERT_TRUE(w.Result.Ok) << w.Result.Error.toStdString();
     EXPECT_EQ(w.Key, first);
-    AddCondition(key, p, condition(QStringLiteral("second"), item(24, '2')));
+    AddCondition(key, p, Condition(QStringLiteral("second"), item(24, '2')));
 
     const ProtocolSet set = LoadProtocolSet(ProtocolSource::User);
     ASSERT_EQ(set.Protocols.size(), 1);
@@ -158,10 +129,10 @@ TEST_F(ProtocolWrites, ANewNumberTakesTheConditionsAlong)
 {
     UserProtocol p = protocol(QStringLiteral("OLD"), QStringLiteral("Moved"));
     const qint64 key = Add(p);
-    AddCondition(key, p, condition(QStringLiteral("a"), item(2, '1')));
-    AddCondition(key, p, condition(QStringLiteral("b"), item(3, '1')));
+    AddCondition(key, p, Condition(QStringLiteral("a"), item(2, '1')));
+    AddCondition(key, p, Condition(QStringLiteral("b"), item(3, '1')));
     const UserProtocol other = protocol(QStringLiteral("OTHER"), QStringLiteral("Stays"));
-    AddCondition(Add(other), other, condition(QStringLiteral("c"), item(4, '1')));
+    AddCondition(Add(other), other, Condition(QStringLiteral("c"), item(4, '1')));
 
     p.Number = QStringLiteral("NEW");
     ASSERT_TRUE(ReviseUserProtocol(key, p).Ok);
@@ -177,9 +148,9 @@ TEST_F(ProtocolWrites, DeletingAProtocolDeletesExactlyItsConditions)
     const qint64 goneKey = Add(gone);
     const qint64 keptKey = Add(kept);
     for (const char* name : {"x", "y", "z"})
-        AddCondition(goneKey, gone, condition(QString::fromLatin1(name), item(1, '1')));
-    AddCondition(keptKey, kept, condition(QStringLiteral("k1"), item(1, '2')));
-    AddCondition(keptKey, kept, condition(QStringLiteral("k2"), item(1, '3')));
+        AddCondition(goneKey, gone, Condition(QString::fromLatin1(name), item(1, '1')));
+    AddCondition(keptKey, kept, Condition(QStringLiteral("k1"), item(1, '2')));
+    AddCondition(keptKey, kept, Condition(QStringLiteral("k2"), item(1, '3')));
     Add(protocol(QStringLiteral("D3"), QStringLiteral("No conditions")));
 
     ASSERT_TRUE(DeleteUserProtocol(goneKey).Ok);
@@ -196,8 +167,8 @@ TEST_F(ProtocolWrites, AFailedWriteLeavesBothTablesAsTheyWere)
 {
     UserProtocol p = protocol(QStringLiteral("F1"), QStringLiteral("Fails"));
     const qint64 key = Add(p);
-    const qint64 first = AddCondition(key, p, condition(QStringLiteral("one"), item(1, '1')));
-    AddCondition(key, p, condition(QStringLiteral("two"), item(2, '1')));
+    const qint64 first = AddCondition(key, p, Condition(QStringLiteral("one"), item(1, '1')));
+    AddCondition(key, p, Condition(QStringLiteral("two"), item(2, '1')));
 
     UserProtocol changed = p;
     changed.Data = QStringLiteral("changed");
@@ -214,16 +185,16 @@ TEST_F(ProtocolWrites, AFailedWriteLeavesBothTablesAsTheyWere)
         {"renumber protocol", "BEFORE UPDATE ON ZePrDt", [&] { return ReviseUserProtocol(key, revised); }},
         {"add condition", "BEFORE INSERT ON ZePrDt",
          [&] {
-             return SaveConditionWithProtocol(key, revised, 0, condition(QStringLiteral("new"), item(3, '1'))).Result;
+             return SaveConditionWithProtocol(key, revised, 0, Condition(QStringLiteral("new"), item(3, '1'))).Result;
          }},
         {"edit condition", "BEFORE UPDATE ON ZePrDt",
          [&] {
-             return SaveConditionWithProtocol(key, changed, first, condition(QStringLiteral("ed"), item(4, '1')))
+             return SaveConditionWithProtocol(key, changed, first, Condition(QStringLiteral("ed"), item(4, '1')))
                  .Result;
          }},
         {"edit a condition that is gone", nullptr,
          [&] {
-             return SaveConditionWithProtocol(key, changed, first + 100, condition(QStringLiteral("?"), item(4, '1')))
+             return SaveConditionWithProtocol(key, changed, first + 100, Condition(QStringLiteral("?"), item(4, '1')))
                  .Result;
          }},
     };
@@ -241,7 +212,7 @@ TEST_F(ProtocolWrites, AFailedWriteLeavesBothTablesAsTheyWere)
     db_ = QSqlDatabase();
     CloseAllDatabases();
     EXPECT_FALSE(DeleteUserProtocol(key).Ok);
-    EXPECT_FALSE(SaveConditionWithProtocol(key, p, 0, condition(QStringLiteral("x"), item(1, '1'))).Result.Ok);
+    EXPECT_FALSE(SaveConditionWithProtocol(key, p, 0, Condition(QStringLiteral("x"), item(1, '1'))).Result.Ok);
     EXPECT_FALSE(AddUserProtocol(p).Result.Ok);
     EXPECT_FALSE(FindProtocolNumber(QStringLiteral("F1")).Error.isEmpty());
 }
@@ -302,9 +273,9 @@ TEST_F(ProtocolWrites, TheManagerListsProtocolsByNumberAndTheirConditionsWithKey
     UserProtocol a = protocol(QStringLiteral("A1"), QStringLiteral("First"));
     const qint64 bKey = Add(b);
     const qint64 aKey = Add(a);
-    const qint64 c1 = AddCondition(bKey, b, condition(QStringLiteral("one"), item(7, '2')));
-    const qint64 c2 = AddCondition(bKey, b, condition(QStringLiteral("two"), item(8, '1')));
-    AddCondition(aKey, a, condition(QStringLiteral("other"), item(9, '1')));
+    const qint64 c1 = AddCondition(bKey, b, Condition(QStringLiteral("one"), item(7, '2')));
+    const qint64 c2 = AddCondition(bKey, b, Condition(QStringLiteral("two"), item(8, '1')));
+    AddCondition(aKey, a, Condition(QStringLiteral("other"), item(9, '1')));
 
     const UserProtocolList list = ListUserProtocols();
     ASSERT_TRUE(list.Error.isEmpty());

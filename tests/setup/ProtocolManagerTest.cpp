@@ -1,3 +1,4 @@
+#include "records/ProtocolFixture.h"
 #include "records/RecordFixture.h"
 
 #include "setup/ProtocolFiles.h"
@@ -11,17 +12,7 @@
 
 using namespace qern;
 
-namespace {
-
-UserProtocol protocol(const QString& number, const QString& name)
-{
-    UserProtocol p;
-    p.Number = number;
-    p.Name = name;
-    return p;
-}
-
-} // namespace
+using test::Protocol;
 
 TEST(ProtocolManager, ToolbarFollowsTheGridAndWhatItHolds)
 {
@@ -63,21 +54,21 @@ class ProtocolSaving : public test::RecordTest {};
 
 TEST_F(ProtocolSaving, ANumberTakenInAnyLetterCaseIsRefused)
 {
-    const ProtocolSave first = SaveProtocol(0, protocol(QStringLiteral("Ab-1"), QStringLiteral("Back pain")));
+    const ProtocolSave first = SaveProtocol(0, Protocol(QStringLiteral("Ab-1"), QStringLiteral("Back pain")));
     ASSERT_EQ(first.Result, ProtocolSave::Outcome::Saved) << first.Message.toStdString();
     ASSERT_NE(first.Key, 0);
 
-    const ProtocolSave again = SaveProtocol(0, protocol(QStringLiteral(" aB-1 "), QStringLiteral("Other")));
+    const ProtocolSave again = SaveProtocol(0, Protocol(QStringLiteral(" aB-1 "), QStringLiteral("Other")));
     EXPECT_EQ(again.Result, ProtocolSave::Outcome::NumberTaken);
     EXPECT_EQ(again.Message, NumberTakenText(QStringLiteral("Back pain")));
     EXPECT_EQ(Count(QStringLiteral("ZePro")), 1);
 
     // Revising keeps its own number; an empty number is never stored.
-    UserProtocol revised = protocol(QStringLiteral("Ab-1"), QStringLiteral("Back pain, revised"));
+    UserProtocol revised = Protocol(QStringLiteral("Ab-1"), QStringLiteral("Back pain, revised"));
     const ProtocolSave revise = SaveProtocol(first.Key, revised);
     EXPECT_EQ(revise.Result, ProtocolSave::Outcome::Saved) << revise.Message.toStdString();
     EXPECT_EQ(Count(QStringLiteral("ZePro"), QStringLiteral("ProName = ?"), {revised.Name}), 1);
-    EXPECT_EQ(SaveProtocol(0, protocol(QStringLiteral("   "), QStringLiteral("No number"))).Result,
+    EXPECT_EQ(SaveProtocol(0, Protocol(QStringLiteral("   "), QStringLiteral("No number"))).Result,
               ProtocolSave::Outcome::Failed);
     EXPECT_EQ(Count(QStringLiteral("ZePro")), 1);
 }

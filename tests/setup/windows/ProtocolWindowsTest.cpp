@@ -1,3 +1,4 @@
+#include "records/ProtocolFixture.h"
 #include "records/RecordFixture.h"
 #include "support/WindowTestSupport.h"
 
@@ -31,6 +32,8 @@
 #include <memory>
 
 using namespace qern;
+using qern::test::Condition;
+using qern::test::OneCode;
 using qern::test::RecordedLaunches;
 using qern::test::WhenModal;
 
@@ -49,13 +52,6 @@ void Show(QWidget& window)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
-QString OneCode(int item, char code)
-{
-    QString text(ConditionItemCount, QLatin1Char('0'));
-    text[item - 1] = QLatin1Char(code);
-    return text;
 }
 
 QByteArray Png(Qt::GlobalColor colour)
@@ -113,11 +109,7 @@ protected:
 
     qint64 AddProtocol(const QString& number, const QString& name, const QString& data = {})
     {
-        UserProtocol p;
-        p.Number = number;
-        p.Name = name;
-        p.Data = data;
-        const ProtocolWrite w = AddUserProtocol(p);
+        const ProtocolWrite w = AddUserProtocol(test::Protocol(number, name, data));
         EXPECT_TRUE(w.Result.Ok);
         return w.Key;
     }
@@ -128,29 +120,7 @@ protected:
         EXPECT_TRUE(w.Result.Ok);
         return w.Key;
     }
-    static ConditionRecord Condition(const QString& name, const QString& cond, const QString& required = {})
-    {
-        ConditionRecord c;
-        c.ProSubN = name;
-        c.ProCond = cond;
-        c.ProAnd = required;
-        return c;
-    }
-
-    // Both tables as text.
-    QString Tables()
-    {
-        QString all;
-        for (const char* statement : {"SELECT * FROM ZePro ORDER BY MKEY", "SELECT * FROM ZePrDt ORDER BY MKEY"}) {
-            QSqlQuery q(db_);
-            EXPECT_TRUE(q.exec(QString::fromLatin1(statement)));
-            while (q.next())
-                for (int c = 0; c < q.record().count(); ++c)
-                    all += q.value(c).toString() + QLatin1Char('|');
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }
+    QString Tables() { return test::ProtocolTables(db_); }
     // One stored condition record's column.
     QVariant ConditionColumn(qint64 key, const char* column)
     {
