@@ -6,6 +6,7 @@
 // sizes and scalable/apps/qern.svg, all from DrawAppIcon, the drawing the
 // program's windows use.
 
+#include "../DrawingTool.h"
 #include "shell/IconDrawings.h"
 
 #include <QBuffer>
@@ -24,17 +25,6 @@ using namespace qern;
 namespace {
 
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
-
-QtMessageHandler defaultHandler = nullptr;
-
-// Without a session the offscreen platform complains about the runtime
-// folder, which drawing never uses: keep the build log quiet.
-void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    defaultHandler(type, context, message);
-}
 
 QImage render(int size)
 {
@@ -92,10 +82,7 @@ bool write(const QString& path, const QByteArray& content)
 
 int main(int argc, char* argv[])
 {
-    // A build machine has no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    defaultHandler = qInstallMessageHandler(quietHandler);
+    tools::PrepareDrawingTool();
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments().mid(1);
     if (args.size() != 1) {

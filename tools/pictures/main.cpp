@@ -11,6 +11,7 @@
 #include "Charts.h"
 #include "PointPictures.h"
 
+#include "../DrawingTool.h"
 #include "shell/MeridianModel.h"
 
 #include <QDir>
@@ -23,17 +24,6 @@ using namespace qern;
 using namespace qern::pictures;
 
 namespace {
-
-QtMessageHandler defaultHandler = nullptr;
-
-// Without a session the offscreen platform complains about the runtime
-// folder, which drawing never uses: keep the build log quiet.
-void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    defaultHandler(type, context, message);
-}
 
 bool save(const QImage& image, const QString& path, const char* format)
 {
@@ -49,10 +39,7 @@ bool save(const QImage& image, const QString& path, const char* format)
 
 int main(int argc, char* argv[])
 {
-    // A build machine has no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    defaultHandler = qInstallMessageHandler(quietHandler);
+    tools::PrepareDrawingTool();
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments().mid(1);
     if (args.size() != 2) {
