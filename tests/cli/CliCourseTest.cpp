@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "analysis/Course.h"
 #include "analysis/ResearchCsv.h"
 #include "records/CourseStore.h"
@@ -20,24 +22,10 @@
 #include <sys/stat.h>
 
 using namespace qern;
+using qern::test::cli;
+using qern::test::CliRun;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(QERN_CLI), args);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 double Day(int year, int month, int day, int hour = 11)
 {

@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "records/StartupCheck.h"
 #include "shell/DataFolderLock.h"
 #include "shell/Settings.h"
@@ -29,25 +31,10 @@
 #include <sys/stat.h>
 
 using namespace qern;
+using qern::test::cli;
+using qern::test::CliRun;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(QERN_CLI), args);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 void writePlainLines(const QString& path, const QStringList& lines)
 {
