@@ -1,8 +1,8 @@
 #include "ComparisonReport.h"
 
+#include "ReportBlocks.h"
 #include "ReportPdf.h"
 
-#include "shell/AppState.h"
 #include "shell/DayCount.h"
 
 #include <QDateTime>
@@ -50,17 +50,9 @@ void PrintComparisonReport(QPagedPaintDevice& device, const ComparisonReportInpu
         return;
     ReportPrinter p(painter, device, options, control, trace);
     p.Pump();
-    const Settings& settings = appState().Settings;
 
     p.BeginBlock(QStringLiteral("Header"));
-    p.SetFont(4);
-    p.TextCentred(p.Line(), QStringLiteral("Q.E.R.N. Report Comparisons"));
-    p.AddToLine(p.Mm(4) + p.LineHeight());
-    p.SetFont(2);
-    p.TextCentred(p.Line(), settings.ReportTitle2, Qt::blue);
-    p.AddToLine(p.LineHeight());
-    p.TextCentred(p.Line(), settings.ReportTitle3, Qt::blue);
-    p.AddToLine(p.LineHeight());
+    PrintTitleLines(p, QStringLiteral("Q.E.R.N. Report Comparisons"));
     p.AddToLine(p.Mm(3));
     p.SetFont();
     const double now = ToDayCount(QDateTime::currentDateTime());

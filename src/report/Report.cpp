@@ -20,6 +20,19 @@ QString pageText(int page) { return QStringLiteral("Page: ") + QString::asprintf
 
 } // namespace
 
+void PrintTitleLines(ReportPrinter& p, const QString& title)
+{
+    const Settings& settings = appState().Settings;
+    p.SetFont(4);
+    p.TextCentred(p.Line(), title);
+    p.AddToLine(p.Mm(4) + p.LineHeight());
+    p.SetFont(2);
+    p.TextCentred(p.Line(), settings.ReportTitle2, Qt::blue);
+    p.AddToLine(p.LineHeight());
+    p.TextCentred(p.Line(), settings.ReportTitle3, Qt::blue);
+    p.AddToLine(p.LineHeight());
+}
+
 void PrintReportHeader(ReportPrinter& p, double at)
 {
     const PrintOptionSet& o = p.Options();
@@ -33,14 +46,7 @@ void PrintReportHeader(ReportPrinter& p, double at)
         p.AddToLine(p.Mm(o.MarginMm));
     if (o.ReportHeader) {
         const QString first = settings.ReportTitle1.trimmed();
-        p.SetFont(4);
-        p.TextCentred(p.Line(), first.isEmpty() ? DefaultFirstTitle : first);
-        p.AddToLine(p.Mm(4) + p.LineHeight());
-        p.SetFont(2);
-        p.TextCentred(p.Line(), settings.ReportTitle2, Qt::blue);
-        p.AddToLine(p.LineHeight());
-        p.TextCentred(p.Line(), settings.ReportTitle3, Qt::blue);
-        p.AddToLine(p.LineHeight());
+        PrintTitleLines(p, first.isEmpty() ? DefaultFirstTitle : first);
     }
     p.SetFont();
     p.TextEndingAt(p.PrintWidth() - p.Mm(10), p.Line(),

@@ -12,6 +12,8 @@ namespace qern {
 
 // The header (print date, titles, measurement date, product line) and the
 // patient block, as every report of a patient begins.
+// `title` in large letters, then the user's second and third title lines.
+void PrintTitleLines(ReportPrinter& printer, const QString& title);
 void PrintReportHeader(ReportPrinter& printer, double measuredAt);
 void PrintPatientBlock(ReportPrinter& printer, const Patient& patient, double measuredAt);
 
