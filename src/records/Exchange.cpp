@@ -2,6 +2,7 @@
 
 #include "MeasurementStore.h"
 #include "OldDatabaseTransfer.h"
+#include "ProtocolStore.h"
 #include "StoreSupport.h"
 
 #include "shell/DataFiles.h"
@@ -354,19 +355,8 @@ QString sentence(const QString& text) { return text.endsWith(QLatin1Char('.')) ?
 // Every number a group of the database of `role` carries, in both its tables.
 DbResult collectNumbers(DbRole role, bool protocols, QStringList& numbers)
 {
-    if (!protocols)
-        return CollectPatientNumbers(role, numbers);
-    numbers.clear();
-    QSqlQuery q(Database(role));
-    q.setForwardOnly(true);
-    if (!Run(q, QStringLiteral("SELECT ProNo FROM ZePro UNION ALL SELECT DISTINCT ProNo FROM ZePrDt")))
-        return DbResult::Failure(QueryError(q));
-    while (q.next())
-        numbers.append(q.value(0).toString());
-    return {};
+    return protocols ? CollectProtocolNumbers(role, numbers) : CollectPatientNumbers(role, numbers);
 }
-
-constexpr int ProtocolNumberLength = 12; // ZePro.ProNo
 
 QString renumberedReport(const QList<PatientRenumbering::Change>& patients,
                          const QList<PatientRenumbering::Change>& protocols)

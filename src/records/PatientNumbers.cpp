@@ -53,16 +53,33 @@ QString PatientRenumbering::Report(const QString& from, const QString& into) con
         .arg(from, into, lines.join(QStringLiteral("\r\n")));
 }
 
-DbResult CollectPatientNumbers(DbRole role, QStringList& numbers)
+namespace {
+
+// The first column of every row `statement` gives.
+DbResult collectNumbers(DbRole role, const QString& statement, QStringList& numbers)
 {
     numbers.clear();
     QSqlQuery q(Database(role));
     q.setForwardOnly(true);
-    if (!Run(q, QStringLiteral("SELECT CustNo FROM ZeCust UNION ALL SELECT DISTINCT CustNo FROM ZeData")))
+    if (!Run(q, statement))
         return DbResult::Failure(QueryError(q));
     while (q.next())
         numbers.append(q.value(0).toString());
     return {};
+}
+
+} // namespace
+
+DbResult CollectPatientNumbers(DbRole role, QStringList& numbers)
+{
+    return collectNumbers(
+        role, QStringLiteral("SELECT CustNo FROM ZeCust UNION ALL SELECT DISTINCT CustNo FROM ZeData"), numbers);
+}
+
+DbResult CollectProtocolNumbers(DbRole role, QStringList& numbers)
+{
+    return collectNumbers(role, QStringLiteral("SELECT ProNo FROM ZePro UNION ALL SELECT DISTINCT ProNo FROM ZePrDt"),
+                          numbers);
 }
 
 } // namespace qern

@@ -46,5 +46,7 @@ QString PatientNumberKey(const QString& number);
 // Every patient number the database of `role` holds, of patients and of
 // measurements (a measurement without its patient still claims its number).
 DbResult CollectPatientNumbers(DbRole role, QStringList& numbers);
+// The same for protocol numbers, of protocols and of condition records.
+DbResult CollectProtocolNumbers(DbRole role, QStringList& numbers);
 
 } // namespace qern

@@ -17,6 +17,14 @@
 
 namespace qern {
 
+// The text columns' sizes: edit fields stop there, so nothing is cut when it
+// is stored.
+inline constexpr int ProtocolNumberLength = 12;   // ProNo
+inline constexpr int ProtocolNameLength = 24;     // ProName
+inline constexpr int ConditionNameLength = 24;    // ProSubN
+inline constexpr int ConditionNoteLength = 50;    // ProNote
+inline constexpr int FunctionKeyTextLength = 150; // ProScrpK, ProPrgK, ProParmK
+
 enum class ProtocolSource {
     User,      // the main database
     Reference, // the protocol database

@@ -49,14 +49,6 @@ QString DeleteConditionQuestion(const QString& conditionName);
 QString DeleteProtocolQuestion(const QString& protocolName);
 QString NumberTakenText(const QString& protocolName);
 
-// How long the edit fields let a text grow: the columns' sizes, so that
-// nothing is cut when it is stored.
-inline constexpr int ProtocolNumberLength = 12;
-inline constexpr int ProtocolNameLength = 24;
-inline constexpr int ConditionNameLength = 24;
-inline constexpr int ConditionNoteLength = 50;
-inline constexpr int FunctionKeyTextLength = 150;
-
 // The editor's "Save": a new protocol when `key` is 0, otherwise the
 // protocol `key`. A number another protocol has, apart from letter case and
 // surrounding blanks, is refused with NumberTakenText.
