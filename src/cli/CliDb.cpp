@@ -1,18 +1,24 @@
 // qern-cli db check [--full] [--data-dir DIR]: the program's start-up
 // provisioning and database check, headless; --full checks every index
 // against its table too. qern-cli db stats [--data-dir DIR] [--json]: rows
-// per table of each database.
+// per table of each database. qern-cli db inspect FILE: the tables, columns
+// and rows of any Access or SQLite database, which is only read.
 
 #include "Cli.h"
 #include "JsonOut.h"
 
 #include "records/Database.h"
+#include "records/JetDatabase.h"
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace qern::cli {
 
@@ -110,12 +116,98 @@ int stats(const QString& folder, bool json, Streams io)
     return allOpened ? ExitOk : ExitFailure;
 }
 
+void printTable(QTextStream& out, const QString& name, qint64 rows, const QList<QPair<QString, QString>>& columns)
+{
+    out << name << ": " << rows << (rows == 1 ? " row\n" : " rows\n");
+    for (const auto& [column, type] : columns)
+        out << "  " << column << " " << type << "\n";
+}
+
+int inspectAccess(const QString& path, Streams io)
+{
+    QString error;
+    const std::unique_ptr<JetDatabase> jet = JetDatabase::Open(path, &error);
+    if (!jet) {
+        io.err << error << "\n";
+        return ExitFailure;
+    }
+    io.out << QFileInfo(path).fileName() << ": " << DatabaseFormatName(jet->Format()) << "\n";
+    for (const JetTable& table : jet->Tables()) {
+        QList<QPair<QString, QString>> columns;
+        for (const JetColumn& c : table.Columns)
+            columns.append({c.Name, c.Type == JetType::Text ? QStringLiteral("text(%1)").arg(c.Size)
+                                                            : JetTypeName(c.Type)});
+        printTable(io.out, table.Name, table.Rows, columns);
+    }
+    return ExitOk;
+}
+
+int inspectSqlite(const QString& path, Streams io)
+{
+    const QString connection = QStringLiteral("inspect");
+    int status = ExitOk;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery tables(db);
+        if (!db.open() || !tables.exec(QStringLiteral(
+                              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                              "ORDER BY rowid"))) {
+            io.err << QFileInfo(path).fileName() << " cannot be read: "
+                   << (db.isOpen() ? tables.lastError() : db.lastError()).text() << "\n";
+            status = ExitFailure;
+        } else {
+            io.out << QFileInfo(path).fileName() << ": " << DatabaseFormatName(DatabaseFormat::Sqlite) << "\n";
+            while (tables.next()) {
+                const QString name = tables.value(0).toString();
+                // Names come from the file: quoted as identifiers, never spliced in bare.
+                const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                                       QLatin1Char('"');
+                QSqlQuery info(db);
+                QList<QPair<QString, QString>> columns;
+                if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted)))
+                    while (info.next())
+                        columns.append({info.value(1).toString(), info.value(2).toString().toLower()});
+                QSqlQuery count(db);
+                const qint64 rows = count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted)) && count.next()
+                                        ? count.value(0).toLongLong()
+                                        : -1;
+                if (rows < 0)
+                    status = ExitFailure;
+                printTable(io.out, name, rows, columns);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return status;
+}
+
+int inspect(const QString& path, Streams io)
+{
+    // A FIFO would hang the read, a folder is no database.
+    if (!QFileInfo(path).isFile()) {
+        io.err << QDir::toNativeSeparators(path) << " is not a file\n";
+        return ExitFailure;
+    }
+    const DatabaseFormat format = DatabaseFormatOf(path);
+    if (format == DatabaseFormat::Sqlite)
+        return inspectSqlite(path, io);
+    if (IsAccessFormat(format) || format == DatabaseFormat::Ace)
+        return inspectAccess(path, io);
+    io.err << QDir::toNativeSeparators(path) << " is neither an Access nor a SQLite database\n";
+    return ExitFailure;
+}
+
 } // namespace
 
 int RunDb(const QStringList& args, Streams io)
 {
+    if (!args.isEmpty() && args[0] == QLatin1String("inspect"))
+        return args.size() == 2 ? inspect(args[1], io) : Usage(io, QStringLiteral("db inspect needs one file"));
     if (args.isEmpty() || (args[0] != QLatin1String("check") && args[0] != QLatin1String("stats")))
-        return Usage(io, QStringLiteral("db needs 'check' or 'stats'"));
+        return Usage(io, QStringLiteral("db needs 'check', 'stats' or 'inspect'"));
     QStringList options = args.mid(1);
     QString folder;
     if (!TakeDataDir(options, folder))

@@ -27,6 +27,7 @@ void printUsage(QTextStream& to)
           "       qern-cli analyse < measurement.json\n"
           "       qern-cli db check [--full] [--data-dir DIR]\n"
           "       qern-cli db stats [--data-dir DIR] [--json]\n"
+          "       qern-cli db inspect FILE\n"
           "       qern-cli diagram KIND --out FILE.png|FILE.pdf [--paper] [--monochrome] [--size WxH] "
           "< measurement.json\n"
           "         KIND: balance bars slopes yinyang qiblood eci nervous ryodoraku elements\n"

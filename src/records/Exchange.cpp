@@ -1,5 +1,7 @@
 #include "Exchange.h"
 
+#include "JetCopy.h"
+#include "JetDatabase.h"
 #include "MeasurementStore.h"
 #include "OldDatabaseTransfer.h"
 #include "ProtocolStore.h"
@@ -236,7 +238,7 @@ bool removeFile(const QString& path)
 bool removeWorkingCopy(const QString& path)
 {
     bool gone = true;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", ".access"})
         gone = removeFile(path + QLatin1String(suffix)) && gone;
     return gone;
 }
@@ -515,6 +517,18 @@ ExchangeResult ImportRecords(const QString& dataFolder, const QString& sourceFol
                                      "nothing was changed.")
                           .arg(ExchangeFileName, QDir::toNativeSeparators(sourceFolder), sentence(why)));
     };
+    // An exchange file the earlier Windows program wrote is in the Access
+    // format: its copy is read into the working copy's place.
+    if (IsAccessFormat(DatabaseFormatOf(work.Path()))) {
+        const QString access = work.Path() + QStringLiteral(".access");
+        if (!RenameWithoutReplacing(work.Path(), access))
+            return failed(Status::Refused, QStringLiteral("The working copy %1 cannot be renamed; nothing was changed.")
+                                               .arg(QDir::toNativeSeparators(work.Path())));
+        const DbResult read = CopyJetDatabase(access, work.Path(), Layout::Main);
+        removeFile(access);
+        if (!read.Ok)
+            return refused(read.Error);
+    }
     if (const DbResult opened = OpenDatabase(DbRole::Exchange, work.Path(), Layout::Main); !opened.Ok)
         return refused(opened.Error);
     QSqlDatabase source = Database(DbRole::Exchange);

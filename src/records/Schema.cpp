@@ -14,7 +14,9 @@ QList<Column> numbered(const QString& prefix, int count, ColumnType type)
     return columns;
 }
 
-QString sqlType(ColumnType type)
+} // namespace
+
+QString SqlColumnType(ColumnType type)
 {
     switch (type) {
     case T::Key:
@@ -34,11 +36,13 @@ QString sqlType(ColumnType type)
     return {};
 }
 
+namespace {
+
 QString createTable(const Table& table)
 {
     QStringList columns;
     for (const Column& c : table.Columns)
-        columns.append(c.Name + QLatin1Char(' ') + sqlType(c.Type));
+        columns.append(c.Name + QLatin1Char(' ') + SqlColumnType(c.Type));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.Name, columns.join(QStringLiteral(", ")));
 }
 

@@ -37,6 +37,9 @@ enum class Layout {
 };
 QList<const Table*> LayoutTables(Layout layout);
 
+// How SQLite declares a column of this type.
+QString SqlColumnType(ColumnType type);
+
 // CREATE TABLE and CREATE INDEX statements of a layout.
 QStringList SchemaStatements(Layout layout);
 

@@ -1,6 +1,8 @@
 #include "StartupCheck.h"
 
 #include "Connection.h"
+#include "JetCopy.h"
+#include "JetDatabase.h"
 #include "MeasurementStore.h"
 #include "OldDatabaseTransfer.h"
 
@@ -52,6 +54,17 @@ DbResult restoreShipped(const QString& path, const QString& shareFolder, QString
     }
     return {};
 }
+
+// The SQLite copy of an Access database, gone when the take-over ends,
+// whichever way.
+struct StagedCopy {
+    QString Path;
+    ~StagedCopy()
+    {
+        CloseDatabase(DbRole::Old);
+        RemoveStagedCopy(Path);
+    }
+};
 
 } // namespace
 
@@ -125,6 +138,15 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
     } else if (present(path("qern4.mdb"))) {
         MoveWithoutReplacing(path("qern4.mdb"), path("qern.mdb"));
     }
+    // The earlier Windows program's own qern6.mdb, copied in: it waits as
+    // qern.mdb to be taken over into a new qern6.mdb.
+    bool accessWaits = false;
+    if (IsAccessFormat(DatabaseFormatOf(path("qern6.mdb")))) {
+        if (MoveWithoutReplacing(path("qern6.mdb"), path("qern.mdb")))
+            display.Note(QStringLiteral("qern6.mdb is an Access database; it waits as qern.mdb to be taken over"));
+        else
+            accessWaits = true;
+    }
     if (!present(path("qern6.mdb")) && outcome.Ok) {
         if (CopyPrivately(templateFile, path("qern6.mdb")))
             display.Note(QStringLiteral("qern6.mdb created from the template"));
@@ -134,9 +156,13 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
 
     // Connecting.
     const bool installed = outcome.Ok;
+    if (accessWaits)
+        error(AccessMainDatabaseText);
     for (const auto& [role, layout] : {std::pair{DbRole::Main, Layout::Main},
                                        std::pair{DbRole::Reference, Layout::Reference},
                                        std::pair{DbRole::Protocol, Layout::Protocol}}) {
+        if (accessWaits)
+            break;
         const QString file = folder + DatabaseFileName(role);
         DbResult opened = OpenDatabase(role, file, layout, options.Check);
         if (!opened.Ok && role != DbRole::Main && UnusableFileReason(file).isEmpty()) {
@@ -207,7 +233,31 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
             return outcome;
         }
 
-        const DbResult opened = OpenDatabase(DbRole::Old, oldFile, Layout::Main, options.Check);
+        // An Access file is read into a SQLite copy of its own first; the
+        // transfer then works as for any older database, and the Access file
+        // itself is only read.
+        QString source = oldFile;
+        const QString staged = path("qern.mdb.work");
+        const StagedCopy cleanup{staged};
+        if (const DatabaseFormat format = DatabaseFormatOf(oldFile); IsAccessFormat(format)) {
+            display.Note(QStringLiteral("qern.mdb is an %1 database; reading it").arg(DatabaseFormatName(format)));
+            JetCopyCounts read;
+            DbResult copied = RemoveStagedCopy(staged)
+                                  ? CopyJetDatabase(
+                                        oldFile, staged, Layout::Main,
+                                        [&](qint64 done, qint64 total) {
+                                            display.SetProgress(ProgressPercent(int(done), int(total)));
+                                        },
+                                        &read)
+                                  : DbResult::Failure(UnusableFileReason(staged));
+            if (!copied.Ok) {
+                leftAsItIs(copied.Error);
+                return outcome;
+            }
+            display.Note(QStringLiteral("qern.mdb read: %1 rows").arg(read.Total()));
+            source = staged;
+        }
+        const DbResult opened = OpenDatabase(DbRole::Old, source, Layout::Main, options.Check);
         if (!opened.Ok) {
             leftAsItIs(opened.Error);
             return outcome;

@@ -34,6 +34,12 @@ inline const QString StartupErrorText = QStringLiteral(
     "Q.E.R.N. start-up error! If you are using QERN under Windows 98 or NT 4.0, please exit and install Microsoft "
     "ADO Driver.");
 
+// An Access qern6.mdb that cannot wait as qern.mdb, because one waits already.
+inline const QString AccessMainDatabaseText = QStringLiteral(
+    "qern6.mdb is an Access database of the earlier Windows program, and qern.mdb of an earlier installation is "
+    "waiting to be taken over as well. Move qern.mdb out of the data folder and start Q.E.R.N. to take qern6.mdb "
+    "over; then put the other file back as qern.mdb and start again to take it over too.");
+
 // What the user reads when the main database is damaged or cannot be
 // written: the finding, then what to do.
 QString MainDatabaseDamagedText(const QString& finding);
