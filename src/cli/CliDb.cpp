@@ -132,14 +132,30 @@ int inspectAccess(const QString& path, Streams io)
         return ExitFailure;
     }
     io.out << QFileInfo(path).fileName() << ": " << DatabaseFormatName(jet->Format()) << "\n";
+    int status = ExitOk;
     for (const JetTable& table : jet->Tables()) {
         QList<QPair<QString, QString>> columns;
         for (const JetColumn& c : table.Columns)
             columns.append({c.Name, c.Type == JetType::Text ? QStringLiteral("text(%1)").arg(c.Size)
                                                             : JetTypeName(c.Type)});
-        printTable(io.out, table.Name, table.Rows, columns);
+        // Counted by reading every row, so that damage shows here and not
+        // only when the file is taken over.
+        qint64 rows = 0;
+        if (!jet->ReadRows(
+                table.Name,
+                [&rows](const QVariantList&) {
+                    ++rows;
+                    return true;
+                },
+                &error)) {
+            io.out.flush();
+            io.err << error << "\n";
+            io.err.flush();
+            status = ExitFailure;
+        }
+        printTable(io.out, table.Name, rows, columns);
     }
-    return ExitOk;
+    return status;
 }
 
 int inspectSqlite(const QString& path, Streams io)

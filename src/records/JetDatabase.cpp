@@ -397,6 +397,28 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const QByteArray& bytes, const QS
         return fail(QStringLiteral("is encrypted; decrypt it in Access first"));
     if (!mdb_read_catalog(d->Mdb, MDB_TABLE))
         return fail(QStringLiteral("is damaged: its list of tables cannot be read"));
+    // libmdb reads the catalog as far as it can; a cut or damaged catalog
+    // would otherwise look like a database with fewer tables.
+    // The catalog lists itself; without that entry it was not read at all.
+    MdbCatalogEntry* catalog = mdb_get_catalogentry_by_name(d->Mdb, "MSysObjects");
+    if (!catalog)
+        return fail(QStringLiteral("is damaged: its list of tables cannot be read"));
+    {
+        MdbTableDef* table = mdb_read_table(catalog);
+        if (!table || !mdb_read_columns(table)) {
+            if (table)
+                mdb_free_tabledef(table);
+            return fail(QStringLiteral("is damaged: its list of tables cannot be read"));
+        }
+        qint64 rows = 0;
+        mdb_rewind_table(table);
+        while (mdb_fetch_row(table))
+            ++rows;
+        const qint64 counted = table->num_rows;
+        mdb_free_tabledef(table);
+        if (rows < counted)
+            return fail(QStringLiteral("is damaged: its list of tables is incomplete"));
+    }
     for (unsigned i = 0; i < d->Mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->Mdb->catalog, i));
         if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
@@ -413,7 +435,11 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const QByteArray& bytes, const QS
         t.Rows = table->num_rows;
         for (unsigned c = 0; c < table->num_cols; ++c) {
             const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, c));
-            t.Columns.append({QString::fromUtf8(column->name), jetType(column->col_type), column->col_size});
+            const JetType type = jetType(column->col_type);
+            // Jet 4 declares text sizes in bytes of UTF-16.
+            const int size = type == JetType::Text && d->Format == DatabaseFormat::Jet4 ? column->col_size / 2
+                                                                                       : column->col_size;
+            t.Columns.append({QString::fromUtf8(column->name), type, size});
         }
         mdb_free_tabledef(table);
         d->Tables.append(t);
