@@ -39,6 +39,7 @@ for p in "${RUN_PACKAGES[@]}"; do
   grep -Eq "(^|[ ,:])$p([ ,(]|$)" <<<"$relations" || fail "$p of RUN_PACKAGES is no dependency of the package"
 done
 grep -q "libqt6widgets6" <<<"$relations" || fail "the libraries of the binaries are missing from Depends"
+grep -q "libmdb3" <<<"$relations" || fail "libmdb, which reads Access databases, is missing from Depends"
 
 echo "== installing"
 as_root apt-get install -y -qq "$deb" >/dev/null

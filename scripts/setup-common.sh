@@ -4,10 +4,11 @@
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins qt6-svg-dev
-  libhidapi-dev libudev-dev libbenchmark-dev help2man)
+  libhidapi-dev libudev-dev mdbtools-dev libbenchmark-dev help2man)
 # The Debian package depends on (or recommends) every one of these.
 RUN_PACKAGES=(qt6-wayland xdg-utils fonts-dejavu-core fonts-liberation fonts-wqy-microhei)
-TEST_PACKAGES=(googletest libgtest-dev libgmock-dev poppler-utils
+# mdbtools: its own programs check the Access files the tests generate.
+TEST_PACKAGES=(googletest libgtest-dev libgmock-dev poppler-utils mdbtools
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei)
 # cpack's shared-library dependencies, and the checks of the installed package.
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)

@@ -8,17 +8,13 @@
 #include "JsonOut.h"
 
 #include "records/Database.h"
-#include "records/JetDatabase.h"
+#include "records/Inspection.h"
 #include "records/StartupCheck.h"
 #include "shell/AppState.h"
 #include "shell/DataFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace qern::cli {
 
@@ -116,104 +112,28 @@ int stats(const QString& folder, bool json, Streams io)
     return allOpened ? ExitOk : ExitFailure;
 }
 
-void printTable(QTextStream& out, const QString& name, qint64 rows, const QList<QPair<QString, QString>>& columns)
+int inspect(const QString& path, Streams io)
 {
-    out << name << ": " << rows << (rows == 1 ? " row\n" : " rows\n");
-    for (const auto& [column, type] : columns)
-        out << "  " << column << " " << type << "\n";
-}
-
-int inspectAccess(const QString& path, Streams io)
-{
+    Inspection inspection;
     QString error;
-    const std::unique_ptr<JetDatabase> jet = JetDatabase::Open(path, &error);
-    if (!jet) {
+    if (!InspectDatabase(path, inspection, &error)) {
         io.err << error << "\n";
         return ExitFailure;
     }
-    io.out << QFileInfo(path).fileName() << ": " << DatabaseFormatName(jet->Format()) << "\n";
-    int status = ExitOk;
-    for (const JetTable& table : jet->Tables()) {
-        QList<QPair<QString, QString>> columns;
-        for (const JetColumn& c : table.Columns)
-            columns.append({c.Name, c.Type == JetType::Text ? QStringLiteral("text(%1)").arg(c.Size)
-                                                            : JetTypeName(c.Type)});
-        // Counted by reading every row, so that damage shows here and not
-        // only when the file is taken over.
-        qint64 rows = 0;
-        if (!jet->ReadRows(
-                table.Name,
-                [&rows](const QVariantList&) {
-                    ++rows;
-                    return true;
-                },
-                &error)) {
-            io.out.flush();
-            io.err << error << "\n";
-            io.err.flush();
-            status = ExitFailure;
-        }
-        printTable(io.out, table.Name, rows, columns);
+    io.out << QFileInfo(path).fileName() << ": " << DatabaseFormatName(inspection.Format) << "\n";
+    for (const InspectedTable& table : inspection.Tables) {
+        io.out << table.Name << ": ";
+        if (table.Rows < 0)
+            io.out << "rows cannot be counted\n";
+        else
+            io.out << table.Rows << (table.Rows == 1 ? " row\n" : " rows\n");
+        for (const auto& [column, type] : table.Columns)
+            io.out << "  " << column << " " << type << "\n";
     }
-    return status;
-}
-
-int inspectSqlite(const QString& path, Streams io)
-{
-    const QString connection = QStringLiteral("inspect");
-    int status = ExitOk;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery tables(db);
-        if (!db.open() || !tables.exec(QStringLiteral(
-                              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                              "ORDER BY rowid"))) {
-            io.err << QFileInfo(path).fileName() << " cannot be read: "
-                   << (db.isOpen() ? tables.lastError() : db.lastError()).text() << "\n";
-            status = ExitFailure;
-        } else {
-            io.out << QFileInfo(path).fileName() << ": " << DatabaseFormatName(DatabaseFormat::Sqlite) << "\n";
-            while (tables.next()) {
-                const QString name = tables.value(0).toString();
-                // Names come from the file: quoted as identifiers, never spliced in bare.
-                const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                                       QLatin1Char('"');
-                QSqlQuery info(db);
-                QList<QPair<QString, QString>> columns;
-                if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted)))
-                    while (info.next())
-                        columns.append({info.value(1).toString(), info.value(2).toString().toLower()});
-                QSqlQuery count(db);
-                const qint64 rows = count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted)) && count.next()
-                                        ? count.value(0).toLongLong()
-                                        : -1;
-                if (rows < 0)
-                    status = ExitFailure;
-                printTable(io.out, name, rows, columns);
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return status;
-}
-
-int inspect(const QString& path, Streams io)
-{
-    // A FIFO would hang the read, a folder is no database.
-    if (!QFileInfo(path).isFile()) {
-        io.err << QDir::toNativeSeparators(path) << " is not a file\n";
-        return ExitFailure;
-    }
-    const DatabaseFormat format = DatabaseFormatOf(path);
-    if (format == DatabaseFormat::Sqlite)
-        return inspectSqlite(path, io);
-    if (IsAccessFormat(format) || format == DatabaseFormat::Ace)
-        return inspectAccess(path, io);
-    io.err << QDir::toNativeSeparators(path) << " is neither an Access nor a SQLite database\n";
-    return ExitFailure;
+    io.out.flush();
+    for (const QString& problem : inspection.Problems)
+        io.err << problem << "\n";
+    return inspection.Problems.isEmpty() ? ExitOk : ExitFailure;
 }
 
 } // namespace
