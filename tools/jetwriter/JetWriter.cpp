@@ -571,6 +571,63 @@ std::vector<Layout> systemLayouts()
     };
 }
 
+// The design properties of a table and its columns (LvProp in the catalog),
+// the few the earlier program's files always carry. Readers take a table's
+// description from here and expect every table to have one.
+QByteArray propertyBlob(const Layout& layout)
+{
+    enum Name : quint16 { OrderByOn, DefaultView, Required, AllowZeroLength, UnicodeCompression, DisplayControl };
+    const char* const names[] = {"OrderByOn", "DefaultView", "Required", "AllowZeroLength", "UnicodeCompression",
+                                 "DisplayControl"};
+    auto chunk = [](quint16 type, const QByteArray& body) {
+        QByteArray c;
+        append32(c, quint32(body.size() + 6));
+        append16(c, type);
+        return c + body;
+    };
+    auto entry = [](Name name, quint8 type, const QByteArray& value) {
+        QByteArray e;
+        append16(e, quint32(value.size() + 8));
+        e.append('\0');
+        e.append(char(type));
+        append16(e, name);
+        append16(e, quint32(value.size()));
+        return e + value;
+    };
+    auto block = [](const QString& owner, const QByteArray& entries) {
+        const QByteArray name = ucs2(owner);
+        QByteArray b;
+        append32(b, quint32(6 + name.size() + entries.size()));
+        append16(b, quint32(name.size()));
+        return b + name + entries;
+    };
+    const QByteArray no(1, '\0');
+    const QByteArray yes(1, '\xff');
+    QByteArray datasheet;
+    append16(datasheet, 2);
+    QByteArray checkBox;
+    append16(checkBox, 106);
+
+    QByteArray list;
+    for (const char* n : names) {
+        const QByteArray name = ucs2(QString::fromLatin1(n));
+        append16(list, quint32(name.size()));
+        list.append(name);
+    }
+    QByteArray blob("MR2\0", 4);
+    blob += chunk(0x80, list);
+    blob += chunk(0x00, block({}, entry(OrderByOn, CodeBoolean, no) + entry(DefaultView, CodeInteger, datasheet)));
+    for (const Column& c : layout.Columns) {
+        QByteArray entries = entry(Required, CodeBoolean, no);
+        if (c.Textual())
+            entries += entry(AllowZeroLength, CodeBoolean, yes) + entry(UnicodeCompression, CodeBoolean, yes);
+        if (c.Code == CodeBoolean)
+            entries += entry(DisplayControl, CodeInteger, checkBox);
+        blob += chunk(0x01, block(c.Name, entries));
+    }
+    return blob;
+}
+
 // The table definition's bytes as one stream; the first 8 bytes are the page
 // header, which each continuation page repeats.
 struct Definition {
@@ -835,7 +892,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
         rows[0].push_back(Row{{QVariant(qint64(defs[i].FirstPage)), QVariant(qint64(0x0f000001)), layouts[i].Name,
                                QVariant(1), QVariant(CatalogDate), QVariant(CatalogDate), QVariant(),
                                QVariant(qint64(qint32(flags))), QVariant(), QVariant(), QVariant(), QVariant(),
-                               QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                               QVariant(), QVariant(), propertyBlob(layouts[i]), QVariant(), QVariant()},
                               false});
     }
 
