@@ -276,9 +276,9 @@ Writer mainFixture(MainLayout layout)
     };
     const std::array<double, 24> flat{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120,
                                       15, 25, 35, 45, 55, 65, 75, 85, 95, 105, 115, 125};
-    const std::array<double, 24> withZeros{0, 12.5, 0, 44.25, 0, 61.125, 70, 0, 91.5, 0, 110, 120.75,
-                                           0, 0, 35.5, 45, 0, 65.5, 0, 85.25, 0, 0, 115, 0};
-    const std::array<double, 24> small{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5,
+    const std::array<double, 24> withZeros{0, 12.5, 0,    44.25, 0, 61.125, 70, 0,     91.5, 0, 110, 120.75,
+                                           0, 0,    35.5, 45,    0, 65.5,   0,  85.25, 0,    0, 115, 0};
+    const std::array<double, 24> small{1.5,  2.5,  3.5,  4.5,  5.5,  6.5,  7.5,  8.5,  9.5,  10.5, 11.5, 12.5,
                                        13.5, 14.5, 15.5, 16.5, 17.5, 18.5, 19.5, 20.5, 21.5, 22.5, 23.5, 24.5};
     const Measurement measurements[] = {
         {"P0001", JetDate(2003, 4, 5, 14, 30, 15), true, QStringLiteral("Erste Messung.\r\nPatientin ruhig."),
@@ -320,12 +320,13 @@ Writer typesFixture()
                        {column("colBoolean", Type::Boolean), column("colByte", Type::Byte),
                         column("colInteger", Type::Integer), column("colLong", Type::Long),
                         column("colCurrency", Type::Currency), column("colSingle", Type::Single),
-                        column("colDouble", Type::Double), column("colDateTime", Type::DateTime),
-                        text("colText", 50), column("colOle", Type::Ole), column("colMemo", Type::Memo)}};
+                        column("colDouble", Type::Double), column("colDateTime", Type::DateTime), text("colText", 50),
+                        column("colOle", Type::Ole), column("colMemo", Type::Memo)}};
     w.AddTable(all);
     w.AddRow(all.Name, {true, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, QStringLiteral(""), QByteArray(""), QStringLiteral("")});
-    w.AddRow(all.Name, {false, 255, 32767, 2147483647, 1234567.8901, 3.5, 123456.789012, JetDate(2003, 4, 5, 18, 0, 0),
-                        QStringLiteral("Größe ± 5 %"), QByteArray("\x00\x01\x02\xff", 4), QStringLiteral("short memo")});
+    w.AddRow(all.Name,
+             {false, 255, 32767, 2147483647, 1234567.8901, 3.5, 123456.789012, JetDate(2003, 4, 5, 18, 0, 0),
+              QStringLiteral("Größe ± 5 %"), QByteArray("\x00\x01\x02\xff", 4), QStringLiteral("short memo")});
     w.AddRow(all.Name, {true, 1, -32768, -2147483647 - 1, -42.5, -1.25, -0.001, 2.75, QStringLiteral("Ωμέγα 太田"),
                         LongBinary(6000, 7), LongMemo(5000)});
     w.AddRow(all.Name, {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
@@ -442,7 +443,8 @@ QString LongMemo(int characters)
 {
     QString s;
     for (int line = 1; s.size() < characters; ++line)
-        s += QStringLiteral("Zeile %1: Verlauf der Messung, Werte stabil, Hände warm.\r\n").arg(line, 3, 10, QChar('0'));
+        s +=
+            QStringLiteral("Zeile %1: Verlauf der Messung, Werte stabil, Hände warm.\r\n").arg(line, 3, 10, QChar('0'));
     return s.left(characters);
 }
 
@@ -464,18 +466,18 @@ QList<Fixture> Fixtures()
 
 Writer Bulk(int patients, int measurements, MainLayout layout)
 {
-    static const char* const first[] = {"Anna", "Jürg", "Zoë", "Hiroshi", "Ivana", "Luis", "Marie", "Ömer", "Sven",
-                                        "Lucía", "Jack", "Mei", "Олег", "Fatima", "Noah", "Élise"};
-    static const char* const last[] = {"Müller", "Meier", "Ōta", "Petrova", "O'Brien", "García", "Schmid",
-                                       "Keller", "Dubois", "Lee", "Иванов", "Rossi", "Novák", "Yılmaz"};
+    static const char* const first[] = {"Anna", "Jürg",  "Zoë",  "Hiroshi", "Ivana", "Luis",   "Marie", "Ömer",
+                                        "Sven", "Lucía", "Jack", "Mei",     "Олег",  "Fatima", "Noah",  "Élise"};
+    static const char* const last[] = {"Müller", "Meier",  "Ōta", "Petrova", "O'Brien", "García", "Schmid",
+                                       "Keller", "Dubois", "Lee", "Иванов",  "Rossi",   "Novák",  "Yılmaz"};
     Writer w;
     const QList<TableDef> t = MainTables(layout);
     for (const TableDef& table : t)
         w.AddTable(table);
     Sequence s{20030405u};
     for (int p = 1; p <= patients; ++p) {
-        const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(last[s.Below(14)]),
-                                                         QString::fromUtf8(first[s.Below(16)]));
+        const QString name =
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(last[s.Below(14)]), QString::fromUtf8(first[s.Below(16)]));
         add(w, t, "ZeCust",
             {{"CustNo", QStringLiteral("B%1").arg(p, 6, 10, QChar('0'))},
              {"Name", name},

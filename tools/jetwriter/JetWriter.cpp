@@ -17,16 +17,16 @@ namespace qern::jet {
 namespace {
 
 constexpr int PageSize = 4096;
-constexpr int DataHeader = 14;                   // type, 1, free space, owner, 4 unknown, row count
+constexpr int DataHeader = 14; // type, 1, free space, owner, 4 unknown, row count
 constexpr int MaxRowBytes = PageSize - DataHeader - 2;
-constexpr int MaxRowsPerPage = 255;              // the row number of a page/row pointer is one byte
-constexpr int InlineLongValue = 64;              // longer memo/OLE values go to long-value pages
-constexpr int ChainChunk = MaxRowBytes - 4;      // a chained long-value row starts with the next pointer
-constexpr int MapRowBytes = 69;                  // type byte + 17 pointers, or type + start page + 64 bitmap bytes
+constexpr int MaxRowsPerPage = 255;         // the row number of a page/row pointer is one byte
+constexpr int InlineLongValue = 64;         // longer memo/OLE values go to long-value pages
+constexpr int ChainChunk = MaxRowBytes - 4; // a chained long-value row starts with the next pointer
+constexpr int MapRowBytes = 69;             // type byte + 17 pointers, or type + start page + 64 bitmap bytes
 constexpr int InlineMapPages = (MapRowBytes - 5) * 8;
-constexpr int MapPageBits = (PageSize - 4) * 8;  // pages covered by one 0x05 usage page
+constexpr int MapPageBits = (PageSize - 4) * 8; // pages covered by one 0x05 usage page
 constexpr int MapPagePointers = (MapRowBytes - 1) / 4;
-constexpr double CatalogDate = 37716.5;          // 5 Apr 2003 12:00, so that files do not depend on the clock
+constexpr double CatalogDate = 37716.5; // 5 Apr 2003 12:00, so that files do not depend on the clock
 
 // Jet column type codes; Binary only for the system tables.
 enum Code : quint8 {
@@ -68,32 +68,49 @@ struct Layout {
 int fixedSize(quint8 code)
 {
     switch (code) {
-    case CodeBoolean: return 0; // lives in the null mask
-    case CodeByte: return 1;
-    case CodeInteger: return 2;
+    case CodeBoolean:
+        return 0; // lives in the null mask
+    case CodeByte:
+        return 1;
+    case CodeInteger:
+        return 2;
     case CodeLong:
-    case CodeSingle: return 4;
+    case CodeSingle:
+        return 4;
     case CodeCurrency:
     case CodeDouble:
-    case CodeDateTime: return 8;
-    default: return -1;
+    case CodeDateTime:
+        return 8;
+    default:
+        return -1;
     }
 }
 
 quint8 codeOf(Type type)
 {
     switch (type) {
-    case Type::Boolean: return CodeBoolean;
-    case Type::Byte: return CodeByte;
-    case Type::Integer: return CodeInteger;
-    case Type::Long: return CodeLong;
-    case Type::Currency: return CodeCurrency;
-    case Type::Single: return CodeSingle;
-    case Type::Double: return CodeDouble;
-    case Type::DateTime: return CodeDateTime;
-    case Type::Text: return CodeText;
-    case Type::Ole: return CodeOle;
-    case Type::Memo: return CodeMemo;
+    case Type::Boolean:
+        return CodeBoolean;
+    case Type::Byte:
+        return CodeByte;
+    case Type::Integer:
+        return CodeInteger;
+    case Type::Long:
+        return CodeLong;
+    case Type::Currency:
+        return CodeCurrency;
+    case Type::Single:
+        return CodeSingle;
+    case Type::Double:
+        return CodeDouble;
+    case Type::DateTime:
+        return CodeDateTime;
+    case Type::Text:
+        return CodeText;
+    case Type::Ole:
+        return CodeOle;
+    case Type::Memo:
+        return CodeMemo;
     }
     return CodeText;
 }
@@ -361,10 +378,18 @@ QByteArray encodeRow(const Layout& layout, const QVariantList& values, bool dele
         mask[c.Number / 8] = char(quint8(mask[c.Number / 8]) | (1 << (c.Number % 8)));
         QByteArray bytes;
         switch (c.Code) {
-        case CodeByte: bytes.append(char(v.toLongLong())); break;
-        case CodeInteger: append16(bytes, quint32(v.toLongLong())); break;
-        case CodeLong: append32(bytes, quint32(v.toLongLong())); break;
-        case CodeCurrency: append64(bytes, quint64(qint64(std::llround(v.toDouble() * 10000.0)))); break;
+        case CodeByte:
+            bytes.append(char(v.toLongLong()));
+            break;
+        case CodeInteger:
+            append16(bytes, quint32(v.toLongLong()));
+            break;
+        case CodeLong:
+            append32(bytes, quint32(v.toLongLong()));
+            break;
+        case CodeCurrency:
+            append64(bytes, quint64(qint64(std::llround(v.toDouble() * 10000.0))));
+            break;
         case CodeSingle: {
             const float f = float(v.toDouble());
             quint32 bits;
@@ -373,15 +398,23 @@ QByteArray encodeRow(const Layout& layout, const QVariantList& values, bool dele
             break;
         }
         case CodeDouble:
-        case CodeDateTime: appendDouble(bytes, v.toDouble()); break;
-        case CodeText: bytes = encodeText(v.toString(), true); break;
-        case CodeBinary: bytes = v.toByteArray(); break;
+        case CodeDateTime:
+            appendDouble(bytes, v.toDouble());
+            break;
+        case CodeText:
+            bytes = encodeText(v.toString(), true);
+            break;
+        case CodeBinary:
+            bytes = v.toByteArray();
+            break;
         case CodeMemo: {
             const QString text = v.toString();
             bytes = longValueField(encodeText(text, text.size() <= 1024), c.Number, deleted, store);
             break;
         }
-        case CodeOle: bytes = longValueField(v.toByteArray(), c.Number, deleted, store); break;
+        case CodeOle:
+            bytes = longValueField(v.toByteArray(), c.Number, deleted, store);
+            break;
         }
         if (c.Fixed) {
             std::memcpy(fixed.data() + c.FixedOffset, bytes.constData(), size_t(bytes.size()));
@@ -577,8 +610,8 @@ std::vector<Layout> systemLayouts()
 QByteArray propertyBlob(const Layout& layout)
 {
     enum Name : quint16 { OrderByOn, DefaultView, Required, AllowZeroLength, UnicodeCompression, DisplayControl };
-    const char* const names[] = {"OrderByOn", "DefaultView", "Required", "AllowZeroLength", "UnicodeCompression",
-                                 "DisplayControl"};
+    const char* const names[] = {"OrderByOn",       "DefaultView",        "Required",
+                                 "AllowZeroLength", "UnicodeCompression", "DisplayControl"};
     auto chunk = [](quint16 type, const QByteArray& body) {
         QByteArray c;
         append32(c, quint32(body.size() + 6));
@@ -641,8 +674,8 @@ struct Definition {
 
     int LongColumns() const
     {
-        return int(std::count_if(Table->Columns.begin(), Table->Columns.end(),
-                                 [](const Column& c) { return c.LongValue(); }));
+        return int(
+            std::count_if(Table->Columns.begin(), Table->Columns.end(), [](const Column& c) { return c.LongValue(); }));
     }
     int Length() const
     {
@@ -730,9 +763,14 @@ QString checkValue(const Column& c, const QVariant& v)
     qint64 n = 0;
     bool ok = true;
     switch (c.Code) {
-    case CodeBoolean: return v.canConvert<bool>() ? QString() : QStringLiteral("not a yes/no value");
-    case CodeByte: ok = toInteger(v, 0, 255, &n); break;
-    case CodeInteger: ok = toInteger(v, -32768, 32767, &n); break;
+    case CodeBoolean:
+        return v.canConvert<bool>() ? QString() : QStringLiteral("not a yes/no value");
+    case CodeByte:
+        ok = toInteger(v, 0, 255, &n);
+        break;
+    case CodeInteger:
+        ok = toInteger(v, -32768, 32767, &n);
+        break;
     case CodeLong:
         ok = toInteger(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n);
         break;
@@ -743,14 +781,17 @@ QString checkValue(const Column& c, const QVariant& v)
     }
     case CodeSingle:
     case CodeDouble:
-    case CodeDateTime: v.toDouble(&ok); break;
+    case CodeDateTime:
+        v.toDouble(&ok);
+        break;
     case CodeText:
         if (v.metaType().id() != QMetaType::QString)
             return QStringLiteral("not a text");
         if (v.toString().size() * 2 > c.Length)
             return QStringLiteral("%1 characters where %2 fit").arg(v.toString().size()).arg(c.Length / 2);
         return {};
-    case CodeMemo: return v.metaType().id() == QMetaType::QString ? QString() : QStringLiteral("not a text");
+    case CodeMemo:
+        return v.metaType().id() == QMetaType::QString ? QString() : QStringLiteral("not a text");
     case CodeOle:
     case CodeBinary:
         return v.metaType().id() == QMetaType::QByteArray ? QString() : QStringLiteral("not bytes");
@@ -763,17 +804,28 @@ QString checkValue(const Column& c, const QVariant& v)
 QString TypeName(Type type)
 {
     switch (type) {
-    case Type::Boolean: return QStringLiteral("Boolean");
-    case Type::Byte: return QStringLiteral("Byte");
-    case Type::Integer: return QStringLiteral("Integer");
-    case Type::Long: return QStringLiteral("Long Integer");
-    case Type::Currency: return QStringLiteral("Currency");
-    case Type::Single: return QStringLiteral("Single");
-    case Type::Double: return QStringLiteral("Double");
-    case Type::DateTime: return QStringLiteral("DateTime");
-    case Type::Text: return QStringLiteral("Text");
-    case Type::Ole: return QStringLiteral("OLE");
-    case Type::Memo: return QStringLiteral("Memo/Hyperlink");
+    case Type::Boolean:
+        return QStringLiteral("Boolean");
+    case Type::Byte:
+        return QStringLiteral("Byte");
+    case Type::Integer:
+        return QStringLiteral("Integer");
+    case Type::Long:
+        return QStringLiteral("Long Integer");
+    case Type::Currency:
+        return QStringLiteral("Currency");
+    case Type::Single:
+        return QStringLiteral("Single");
+    case Type::Double:
+        return QStringLiteral("Double");
+    case Type::DateTime:
+        return QStringLiteral("DateTime");
+    case Type::Text:
+        return QStringLiteral("Text");
+    case Type::Ole:
+        return QStringLiteral("OLE");
+    case Type::Memo:
+        return QStringLiteral("Memo/Hyperlink");
     }
     return {};
 }
@@ -804,6 +856,46 @@ void Writer::AddDeletedRow(const QString& table, const QVariantList& values)
         m_tables.append(Table{TableDef{table, {}}, {Row{values, true}}});
 }
 
+QList<Writer::Row> Writer::Numbered(const Table& table, qint64* last)
+{
+    QList<Row> rows = table.Rows;
+    *last = 0;
+    for (int c = 0; c < table.Def.Columns.size(); ++c) {
+        if (!table.Def.Columns[c].AutoNumber)
+            continue;
+        for (Row& r : rows) {
+            if (c >= r.Values.size())
+                continue; // reported by Build
+            if (r.Values[c].isNull())
+                r.Values[c] = *last + 1;
+            *last = std::max(*last, r.Values[c].toLongLong());
+        }
+    }
+    return rows;
+}
+
+QList<TableDef> Writer::Tables() const
+{
+    QList<TableDef> tables;
+    for (const Table& t : m_tables)
+        tables.append(t.Def);
+    return tables;
+}
+
+QList<QVariantList> Writer::LiveRows(const QString& table) const
+{
+    QList<QVariantList> live;
+    for (const Table& t : m_tables) {
+        if (t.Def.Name != table)
+            continue;
+        qint64 last = 0;
+        for (const Row& r : Numbered(t, &last))
+            if (!r.Deleted)
+                live.append(r.Values);
+    }
+    return live;
+}
+
 bool Writer::Write(const QString& path, QString* error) const
 {
     QByteArray bytes;
@@ -823,6 +915,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
     std::vector<Layout> layouts = systemLayouts();
     const size_t systemCount = layouts.size();
     std::vector<std::vector<Row>> rows(systemCount);
+    std::vector<qint64> lastAutoNumber(systemCount, 0);
     std::set<QString> names;
     for (const Layout& l : layouts)
         names.insert(l.Name.toLower());
@@ -868,8 +961,11 @@ bool Writer::Build(QByteArray* result, QString* error) const
                 }
             }
         }
+        qint64 last = 0;
+        const QList<Row> numbered = Numbered(t, &last);
         layouts.push_back(layout);
-        rows.push_back(std::vector<Row>(t.Rows.begin(), t.Rows.end()));
+        rows.push_back(std::vector<Row>(numbered.begin(), numbered.end()));
+        lastAutoNumber.push_back(last);
     }
 
     File out;
@@ -905,18 +1001,12 @@ bool Writer::Build(QByteArray* result, QString* error) const
         LongValueStore& store = stores[i];
         store.Out = &out;
         quint32 current = 0;
-        qint64 last = 0;
-        for (Row r : rows[i]) {
-            for (size_t c = 0; c < layout.Columns.size(); ++c) {
-                if (!layout.Columns[c].AutoNumber)
-                    continue;
-                if (r.Values[int(c)].isNull())
-                    r.Values[int(c)] = last + 1;
-                last = std::max(last, r.Values[int(c)].toLongLong());
-            }
+        for (const Row& r : rows[i]) {
             const QByteArray row = encodeRow(layout, r.Values, r.Deleted, store);
             if (row.size() > MaxRowBytes) {
-                *error = QStringLiteral("%1: a row of %2 bytes is longer than a page holds").arg(layout.Name).arg(row.size());
+                *error = QStringLiteral("%1: a row of %2 bytes is longer than a page holds")
+                             .arg(layout.Name)
+                             .arg(row.size());
                 return false;
             }
             if (current == 0 || !out.Rows(current).Fits(row.size())) {
@@ -928,7 +1018,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
             if (!r.Deleted)
                 ++def.RowCount;
         }
-        def.LastAutoNumber = quint32(last);
+        def.LastAutoNumber = quint32(lastAutoNumber[i]);
     }
 
     // The usage maps: the file's own, then each table's owned and free pages,

@@ -48,6 +48,11 @@ public:
     // The file as bytes, for callers that keep it elsewhere.
     bool Build(QByteArray* file, QString* error) const;
 
+    // What a reader finds: the tables, and the rows of one without the deleted
+    // ones, autonumbers filled in. For tests that compare what they read.
+    QList<TableDef> Tables() const;
+    QList<QVariantList> LiveRows(const QString& table) const;
+
 private:
     struct Row {
         QVariantList Values;
@@ -58,6 +63,8 @@ private:
         QList<Row> Rows;
     };
     Table* Find(const QString& name);
+    // The rows with their autonumbers, and the highest one given.
+    static QList<Row> Numbered(const Table& table, qint64* last);
 
     QList<Table> m_tables;
 };
