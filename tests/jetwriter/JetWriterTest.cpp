@@ -1,0 +1,331 @@
+#include "MdbRead.h"
+
+#include "Fixtures.h"
+#include "JetWriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+using namespace qern;
+using namespace qern::jet;
+using qern::test::MdbCell;
+using qern::test::MdbTable;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+template <typename T>
+T fromRaw(const QByteArray& raw)
+{
+    T v{};
+    if (raw.size() == int(sizeof(T)))
+        std::memcpy(&v, raw.constData(), sizeof(T)); // the file is little-endian, as is every host we build on
+    return v;
+}
+
+QString dateText(double days)
+{
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return epoch.addSecs(std::llround(days * 86400.0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// What the import reads for a written value, by the column's type.
+void expectCell(const ColumnDef& column, const QVariant& v, const MdbCell& cell)
+{
+    SCOPED_TRACE(column.Name.toStdString());
+    if (column.ColumnType == Type::Boolean) {
+        EXPECT_EQ(cell.Text, v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+        return;
+    }
+    if (v.isNull()) {
+        EXPECT_TRUE(cell.Empty) << cell.Text.left(40).toStdString();
+        return;
+    }
+    const bool textual = column.ColumnType == Type::Text || column.ColumnType == Type::Memo;
+    if (textual && v.toString().isEmpty()) {
+        EXPECT_EQ(cell.Text, QString());
+        return;
+    }
+    ASSERT_FALSE(cell.Empty);
+    switch (column.ColumnType) {
+    case Type::Byte:
+    case Type::Integer:
+    case Type::Long:
+        EXPECT_EQ(cell.Text.toLongLong(), v.toLongLong());
+        break;
+    case Type::Currency:
+        EXPECT_EQ(cell.Text, QString::number(v.toDouble(), 'f', 4));
+        break;
+    case Type::Single:
+        EXPECT_EQ(fromRaw<float>(cell.Raw), float(v.toDouble()));
+        break;
+    case Type::Double:
+        EXPECT_EQ(fromRaw<double>(cell.Raw), v.toDouble());
+        break;
+    case Type::DateTime:
+        EXPECT_EQ(fromRaw<double>(cell.Raw), v.toDouble());
+        EXPECT_EQ(cell.Text, dateText(v.toDouble()));
+        break;
+    case Type::Text:
+    case Type::Memo:
+        EXPECT_EQ(cell.Text, v.toString());
+        break;
+    case Type::Ole:
+        EXPECT_EQ(cell.Raw, v.toByteArray());
+        break;
+    case Type::Boolean:
+        break;
+    }
+}
+
+// Every table of the file holds, through libmdb, exactly the live rows written.
+void expectReadsAsWritten(const QString& path, const Writer& writer)
+{
+    QString error;
+    QStringList expectedNames;
+    for (const TableDef& t : writer.Tables())
+        expectedNames.append(t.Name);
+    EXPECT_EQ(test::MdbTables(path, &error), expectedNames) << error.toStdString();
+    for (const TableDef& t : writer.Tables()) {
+        SCOPED_TRACE(t.Name.toStdString());
+        MdbTable read;
+        ASSERT_TRUE(test::MdbReadTable(path, t.Name, &read, &error)) << error.toStdString();
+        QStringList names;
+        for (const ColumnDef& c : t.Columns)
+            names.append(c.Name);
+        EXPECT_EQ(read.Columns, names);
+        const QList<QVariantList> live = writer.LiveRows(t.Name);
+        EXPECT_EQ(read.DeclaredRows, live.size());
+        ASSERT_EQ(read.Rows.size(), live.size());
+        for (int r = 0; r < live.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r + 1));
+            for (int c = 0; c < t.Columns.size(); ++c)
+                expectCell(t.Columns[c], live[r][c], read.Rows[r][c]);
+            if (testing::Test::HasFailure())
+                return; // one broken row says enough
+        }
+    }
+}
+
+TEST(jetwriter, CommittedFixturesAreTheGeneratedOnes)
+{
+    for (const Fixture& f : Fixtures()) {
+        SCOPED_TRACE(f.FileName.toStdString());
+        QByteArray built;
+        QString error;
+        ASSERT_TRUE(f.Make().Build(&built, &error)) << error.toStdString();
+        const QByteArray committed = readFile(QStringLiteral(QERN_JET_FIXTURES "/") + f.FileName);
+        EXPECT_TRUE(built == committed) << "regenerate with: qern-jetgen fixtures tests/fixtures/jet ("
+                                        << committed.size() << " bytes committed, " << built.size() << " built)";
+    }
+}
+
+TEST(jetwriter, LibmdbReadsEveryLiveFixtureRowAsWritten)
+{
+    for (const Fixture& f : Fixtures()) {
+        SCOPED_TRACE(f.FileName.toStdString());
+        expectReadsAsWritten(QStringLiteral(QERN_JET_FIXTURES "/") + f.FileName, f.Make());
+    }
+}
+
+TEST(jetwriter, DeletedFixtureRowsAreInTheFileButNotRead)
+{
+    const QString path = QStringLiteral(QERN_JET_FIXTURES "/main-current.mdb");
+    // Stored as compressed text, one byte a character.
+    EXPECT_TRUE(readFile(path).contains(QByteArray("\xff\xfeGel\xf6scht Gustav")));
+    QString error;
+    MdbTable patients;
+    ASSERT_TRUE(test::MdbReadTable(path, QStringLiteral("ZeCust"), &patients, &error)) << error.toStdString();
+    QStringList numbers;
+    for (const QList<MdbCell>& row : patients.Rows)
+        numbers.append(row[1].Text);
+    EXPECT_EQ(numbers, QStringList({"P0001", "P0002", "P0003", "P0004", "P0006"}));
+}
+
+TEST(jetwriter, FixtureProtocolPictureIsAPng)
+{
+    const QImage picture = QImage::fromData(FixturePicture(), "PNG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(64, 48));
+    EXPECT_EQ(picture.pixel(32, 24), qRgb(200, 40 + 24 * 4, 40));
+    EXPECT_GT(FixturePicture().size(), 4096);
+}
+
+// Memo and OLE values on each side of every boundary of their storage: inline
+// in the row, one long-value page, a chain of them.
+TEST(jetwriter, LongValuesRoundTripAcrossPageBoundaries)
+{
+    const TableDef table{QStringLiteral("Long"),
+                         {{QStringLiteral("Id"), Type::Long, 0, true},
+                          {QStringLiteral("Note"), Type::Memo},
+                          {QStringLiteral("Blob"), Type::Ole}}};
+    Writer w;
+    w.AddTable(table);
+    const int sizes[] = {0, 1, 63, 64, 65, 4075, 4076, 4077, 4080, 4081, 8152, 8153, 8156, 20000};
+    for (const int bytes : sizes) {
+        // Cyrillic text takes two bytes a character; Latin text is compressed up to 1024 characters.
+        const QString cyrillic = QString(bytes / 2, QChar(0x416));
+        const QString latin = LongMemo(bytes);
+        w.AddRow(table.Name, {QVariant(), cyrillic, LongBinary(bytes, quint32(bytes))});
+        w.AddRow(table.Name, {QVariant(), latin, QByteArray(bytes, 'o')});
+        w.AddDeletedRow(table.Name, {QVariant(), latin, LongBinary(bytes, 1)});
+    }
+    w.AddRow(table.Name, {QVariant(), QVariant(), QVariant()});
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("long.mdb"));
+    ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
+    expectReadsAsWritten(path, w);
+}
+
+// A definition over several pages; more small rows than one page may hold;
+// a table with only deleted rows; autonumbers given and continued.
+TEST(jetwriter, WideTablesManyRowsAndAutonumbers)
+{
+    TableDef wide{QStringLiteral("Wide"), {}};
+    for (int i = 0; i < 150; ++i)
+        wide.Columns.append({QStringLiteral("Column_with_a_long_descriptive_name_%1").arg(i),
+                             i % 3 == 0 ? Type::Double : Type::Text, 10});
+    const TableDef tiny{QStringLiteral("Tiny"), {{QStringLiteral("N"), Type::Byte}}};
+    const TableDef gone{QStringLiteral("Gone"), {{QStringLiteral("Id"), Type::Long, 0, true}}};
+    const TableDef numbered{QStringLiteral("Numbered"),
+                            {{QStringLiteral("Id"), Type::Long, 0, true}, {QStringLiteral("Name"), Type::Text, 5}}};
+    Writer w;
+    for (const TableDef& t : {wide, tiny, gone, numbered})
+        w.AddTable(t);
+    for (int r = 0; r < 3; ++r) {
+        QVariantList values;
+        for (int i = 0; i < 150; ++i)
+            values.append(i % 3 == 0 ? QVariant(i * 1.5 + r) : QVariant(QStringLiteral("r%1c%2").arg(r).arg(i)));
+        w.AddRow(wide.Name, values);
+    }
+    for (int r = 0; r < 700; ++r)
+        w.AddRow(tiny.Name, {r % 256});
+    w.AddDeletedRow(gone.Name, {QVariant()});
+    w.AddRow(numbered.Name, {QVariant(), QStringLiteral("a")});
+    w.AddRow(numbered.Name, {10, QStringLiteral("b")});
+    w.AddRow(numbered.Name, {QVariant(), QStringLiteral("c")});
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("wide.mdb"));
+    ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
+    expectReadsAsWritten(path, w);
+    EXPECT_EQ(w.LiveRows(numbered.Name).last().first().toInt(), 11);
+}
+
+TEST(jetwriter, BulkDatabaseReadsCompletely)
+{
+    for (const MainLayout layout : {MainLayout::Current, MainLayout::Older}) {
+        const Writer w = Bulk(2000, 20000, layout);
+        QTemporaryDir dir;
+        QString error;
+        const QString path = dir.filePath(QStringLiteral("bulk.mdb"));
+        ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
+        // Past what one inline usage map reaches: the tables' pages are listed on map pages.
+        EXPECT_GT(QFileInfo(path).size(), 512 * 4096);
+        EXPECT_EQ(w.LiveRows(QStringLiteral("ZeCust")).size(), 2000);
+        EXPECT_EQ(w.LiveRows(QStringLiteral("ZeData")).size(), 20000);
+        expectReadsAsWritten(path, w);
+    }
+}
+
+TEST(jetwriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
+{
+    const TableDef t{QStringLiteral("T"),
+                     {{QStringLiteral("B"), Type::Byte},
+                      {QStringLiteral("I"), Type::Integer},
+                      {QStringLiteral("S"), Type::Text, 3}}};
+    struct Case {
+        const char* Name;
+        std::function<void(Writer&)> Fill;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"text too long",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {1, 1, QStringLiteral("abcd")});
+         },
+         "4 characters"},
+        {"byte out of range",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {256, 1, QVariant()});
+         },
+         "256 does not fit"},
+        {"integer out of range",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {1, -32769, QVariant()});
+         },
+         "does not fit"},
+        {"number in a text column",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {1, 1, 5});
+         },
+         "not a text"},
+        {"too few values",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {1, 1});
+         },
+         "2 values for 3 columns"},
+        {"unknown table", [&](Writer& w) { w.AddRow(QStringLiteral("Nope"), {1}); }, "Nope: no such table"},
+        {"table twice", [&](Writer& w) { w.AddTable(t); }, "a name of its own"},
+        {"system table name",
+         [&](Writer& w) {
+             w.AddTable({QStringLiteral("msysobjects"), t.Columns});
+         },
+         "a name of its own"},
+        {"autonumber text",
+         [&](Writer& w) {
+             w.AddTable({QStringLiteral("A"), {{QStringLiteral("Id"), Type::Text, 5, true}}});
+         },
+         "only a Long column"},
+        {"text of 256",
+         [&](Writer& w) {
+             w.AddTable({QStringLiteral("A"), {{QStringLiteral("X"), Type::Text, 256}}});
+         },
+         "1 to 255 characters"},
+        {"row longer than a page",
+         [&](Writer& w) {
+             TableDef big{QStringLiteral("Big"), {}};
+             for (int i = 0; i < 10; ++i)
+                 big.Columns.append({QStringLiteral("T%1").arg(i), Type::Text, 255});
+             w.AddTable(big);
+             w.AddRow(big.Name, QVariantList(10, QString(255, QChar(0x416))));
+         },
+         "longer than a page holds"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.mdb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier contents");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Writer w;
+        w.AddTable(t);
+        c.Fill(w);
+        QString error;
+        EXPECT_FALSE(w.Write(path, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.Error))) << error.toStdString();
+        EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.mdb")});
+}
+
+} // namespace
