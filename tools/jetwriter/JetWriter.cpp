@@ -540,14 +540,14 @@ Layout systemLayout(const QString& name, const std::vector<std::pair<QString, st
     layout.Name = name;
     layout.System = true;
     int number = 0;
-    for (const auto& [columnName, spec] : columns) {
+    for (const auto& [columnName, kind] : columns) {
         Column c;
         c.Name = columnName;
-        c.Code = spec.first;
+        c.Code = kind.first;
         c.Number = number++;
         const int fixed = fixedSize(c.Code);
         c.Fixed = fixed >= 0;
-        c.Length = c.Fixed ? fixed : spec.second;
+        c.Length = c.Fixed ? fixed : kind.second;
         layout.Columns.push_back(c);
     }
     for (Column& c : layout.Columns) {
