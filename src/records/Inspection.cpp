@@ -1,5 +1,7 @@
 #include "Inspection.h"
 
+#include "JetCopy.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,30 +11,29 @@ namespace qern {
 
 namespace {
 
+// Through qern-jetcopy, like every reading of an Access file: damage that
+// stops libmdb must not stop this program.
 bool inspectAccess(const QString& path, Inspection& inspection, QString* error)
 {
-    const std::unique_ptr<JetDatabase> jet = JetDatabase::Open(path, error);
-    if (!jet)
+    const DbResult read = RunJetReader(path, {QStringLiteral("--inspect"), path}, [&](const QList<QByteArray>& words) {
+        if (words.size() == 2 && words[0] == "format")
+            inspection.Format = words[1].toInt() == int(DatabaseFormat::Jet3) ? DatabaseFormat::Jet3
+                                                                               : DatabaseFormat::Jet4;
+        else if (words.size() == 3 && words[0] == "table")
+            inspection.Tables.append({QString::fromUtf8(words[1]), {}, words[2].toLongLong()});
+        else if (words.size() == 3 && words[0] == "column" && !inspection.Tables.isEmpty())
+            inspection.Tables.last().Columns.append({QString::fromUtf8(words[1]), QString::fromUtf8(words[2])});
+        else if (words.size() == 2 && words[0] == "problem")
+            inspection.Problems.append(QString::fromUtf8(words[1]));
+    });
+    if (!read.Ok && inspection.Tables.isEmpty()) {
+        if (error)
+            *error = read.Error;
         return false;
-    inspection.Format = jet->Format();
-    for (const JetTable& table : jet->Tables()) {
-        InspectedTable t{table.Name, {}, 0};
-        for (const JetColumn& c : table.Columns)
-            t.Columns.append({c.Name, c.Type == JetType::Text ? QStringLiteral("text(%1)").arg(c.Size)
-                                                              : JetTypeName(c.Type)});
-        // Counted by reading every row, so that damage shows here and not
-        // only when the file is taken over.
-        QString problem;
-        if (!jet->ReadRows(
-                table.Name,
-                [&t](const QVariantList&) {
-                    ++t.Rows;
-                    return true;
-                },
-                &problem))
-            inspection.Problems.append(problem);
-        inspection.Tables.append(t);
     }
+    // Stopped part way: what was read stands, and why it stopped.
+    if (!read.Ok)
+        inspection.Problems.append(read.Error);
     return true;
 }
 

@@ -6,10 +6,14 @@
 
 #include "shell/DataFiles.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include <unistd.h>
@@ -109,8 +113,8 @@ DbResult copyInto(QSqlDatabase db, JetDatabase& jet, const QList<Mapping>& mappi
 
 } // namespace
 
-DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, Layout layout,
-                         const JetCopyProgress& progress, JetCopyCounts* counts)
+DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePath, Layout layout,
+                             const JetCopyProgress& progress, JetCopyCounts* counts)
 {
     QString error;
     const std::unique_ptr<JetDatabase> jet = JetDatabase::Open(accessPath, &error);
@@ -162,6 +166,109 @@ DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, L
     if (!result.Ok) {
         RemoveStagedCopy(sqlitePath);
         return result;
+    }
+    if (counts)
+        *counts = copied;
+    return {};
+}
+
+QString JetCopyProgram()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("qern-jetcopy")), here.filePath(QStringLiteral("../libexec/qern/qern-jetcopy"))}) {
+        const QFileInfo program(candidate);
+        if (program.isFile() && program.isExecutable())
+            return program.canonicalFilePath();
+    }
+    return {};
+}
+
+namespace {
+
+QString layoutName(Layout layout)
+{
+    switch (layout) {
+    case Layout::Main:
+        return QStringLiteral("main");
+    case Layout::Reference:
+        return QStringLiteral("reference");
+    case Layout::Protocol:
+        return QStringLiteral("protocol");
+    }
+    return {};
+}
+
+} // namespace
+
+DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
+                      const std::function<void(const QList<QByteArray>& words)>& line)
+{
+    const QString name = QFileInfo(accessPath).fileName();
+    const QString program = JetCopyProgram();
+    if (program.isEmpty())
+        return DbResult::Failure(QStringLiteral("%1 cannot be read: the Access reader qern-jetcopy of Q.E.R.N. is "
+                                                "missing; install Q.E.R.N. again")
+                                     .arg(name));
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments(arguments);
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted())
+        return DbResult::Failure(
+            QStringLiteral("%1 cannot be read: the Access reader does not start (%2)").arg(name, reader.errorString()));
+    QElapsedTimer silence;
+    silence.start();
+    bool stuck = false;
+    const auto readLines = [&] {
+        while (reader.canReadLine())
+            line(reader.readLine().chopped(1).split('\t'));
+    };
+    while (reader.state() != QProcess::NotRunning) {
+        if (reader.waitForReadyRead(200))
+            silence.restart();
+        readLines();
+        if (silence.elapsed() > JetCopySilenceLimitMs) {
+            stuck = true;
+            reader.kill();
+            break;
+        }
+    }
+    reader.waitForFinished();
+    readLines();
+    if (stuck)
+        return DbResult::Failure(QStringLiteral("%1 is damaged: reading it did not come to an end").arg(name),
+                                 DbResult::Cause::Damaged);
+    if (reader.exitStatus() != QProcess::NormalExit)
+        return DbResult::Failure(QStringLiteral("%1 is damaged: the Access reader stopped on it").arg(name),
+                                 DbResult::Cause::Damaged);
+    if (reader.exitCode() != 0) {
+        const QString said = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+        return DbResult::Failure(said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(name)
+                                                : said.split(QLatin1Char('\n')).last(),
+                                 reader.exitCode() == JetReaderDamaged ? DbResult::Cause::Damaged
+                                                                       : DbResult::Cause::Other);
+    }
+    return {};
+}
+
+DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, Layout layout,
+                         const JetCopyProgress& progress, JetCopyCounts* counts)
+{
+    // Its lines: "progress DONE TOTAL" as it goes, "rows TABLE N" at the end.
+    JetCopyCounts copied;
+    const DbResult read = RunJetReader(
+        accessPath, {QStringLiteral("--layout"), layoutName(layout), accessPath, sqlitePath},
+        [&](const QList<QByteArray>& words) {
+            if (words.size() == 3 && words[0] == "progress" && progress)
+                progress(words[1].toLongLong(), words[2].toLongLong());
+            else if (words.size() == 3 && words[0] == "rows")
+                copied.Rows.append({QString::fromUtf8(words[1]), words[2].toLongLong()});
+        });
+    if (!read.Ok) {
+        // What the reader left is no copy to go on with.
+        RemoveStagedCopy(sqlitePath);
+        return read;
     }
     if (counts)
         *counts = copied;

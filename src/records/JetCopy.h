@@ -25,8 +25,32 @@ using JetCopyProgress = std::function<void(qint64 done, qint64 total)>;
 // Everything else works on SQLite files; this is the one door through which
 // Access data comes in. One transaction: on failure no file is left behind,
 // and the error names the file and the damage. The Access file is only read.
+//
+// The reading runs in a program of its own, qern-jetcopy: libmdb trusts what
+// it reads, and a damaged file can make it crash or run on. In a process of
+// its own that costs the take-over, never the program; the damage is
+// reported like any other, and the file left as it is.
 DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, Layout layout,
                          const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr);
+
+// The same in this process: what qern-jetcopy runs.
+DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePath, Layout layout,
+                             const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr);
+
+// qern-jetcopy: beside the running program (the build tree), or in
+// libexec/qern beside its bin folder (an installation). Empty when missing.
+QString JetCopyProgram();
+
+// Runs qern-jetcopy on an Access file with `arguments`, handing each line it
+// prints to `line` as its tab-separated words. A crash, a stop or a silence of
+// JetCopySilenceLimitMs is a failure naming the file as damaged; so is the
+// exit status JetReaderDamaged, with the reader's own reason.
+DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
+                      const std::function<void(const QList<QByteArray>& words)>& line);
+inline constexpr int JetReaderDamaged = 3;
+
+// How long qern-jetcopy may go without a word before it counts as stuck.
+inline constexpr int JetCopySilenceLimitMs = 120'000;
 
 // Removes a staged copy with its journals; a stop half way may have left one.
 bool RemoveStagedCopy(const QString& sqlitePath);
