@@ -175,8 +175,10 @@ DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePat
 QString JetCopyProgram()
 {
     const QDir here(QCoreApplication::applicationDirPath());
+    // Beside it; installed; in the build tree's bin from its bench and tools.
     for (const QString& candidate :
-         {here.filePath(QStringLiteral("qern-jetcopy")), here.filePath(QStringLiteral("../libexec/qern/qern-jetcopy"))}) {
+         {here.filePath(QStringLiteral("qern-jetcopy")), here.filePath(QStringLiteral("../libexec/qern/qern-jetcopy")),
+          here.filePath(QStringLiteral("../bin/qern-jetcopy"))}) {
         const QFileInfo program(candidate);
         if (program.isFile() && program.isExecutable())
             return program.canonicalFilePath();

@@ -37,8 +37,9 @@ DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, L
 DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePath, Layout layout,
                              const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr);
 
-// qern-jetcopy: beside the running program (the build tree), or in
-// libexec/qern beside its bin folder (an installation). Empty when missing.
+// qern-jetcopy: beside the running program, in libexec/qern beside its bin
+// folder (an installation), or in the bin folder beside it (the build tree's
+// benchmarks and tools). Empty when missing.
 QString JetCopyProgram();
 
 // Runs qern-jetcopy on an Access file with `arguments`, handing each line it
