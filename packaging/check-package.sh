@@ -49,6 +49,9 @@ echo "== the installed programs"
 /usr/bin/qern-cli --version | tee "$scratch/version"
 grep -q " $version\$" "$scratch/version" || fail "qern-cli --version does not end with $version"
 /usr/bin/qern-cli db check --data-dir "$(mktemp -d -p "$scratch")"
+# The installed programs find their Access reader in /usr/libexec/qern.
+/usr/bin/qern-cli db inspect tests/fixtures/jet/main-current.mdb >"$scratch/inspect"
+grep -q "^ZeData: 9 rows$" "$scratch/inspect" || fail "qern-cli db inspect cannot read an Access database"
 QT_QPA_PLATFORM=offscreen /usr/bin/qern --help >"$scratch/help"
 grep -q -- "--simulate" "$scratch/help" || fail "qern --help does not describe --simulate"
 
