@@ -89,7 +89,7 @@ bool InspectDatabase(const QString& path, Inspection& inspection, QString* error
     const DatabaseFormat format = DatabaseFormatOf(path);
     if (format == DatabaseFormat::Sqlite)
         return inspectSqlite(path, inspection, error);
-    if (IsAccessFormat(format) || format == DatabaseFormat::Ace)
+    if (IsAccessFormat(format))
         return inspectAccess(path, inspection, error);
     if (error)
         *error = QStringLiteral("%1 is neither an Access nor a SQLite database").arg(QFileInfo(path).fileName());

@@ -137,7 +137,10 @@ DatabaseFormat DatabaseFormatOf(const QString& path)
     return formatOfHeader(file.read(0x20));
 }
 
-bool IsAccessFormat(DatabaseFormat format) { return format == DatabaseFormat::Jet3 || format == DatabaseFormat::Jet4; }
+bool IsAccessFormat(DatabaseFormat format)
+{
+    return format == DatabaseFormat::Jet3 || format == DatabaseFormat::Jet4 || format == DatabaseFormat::Ace;
+}
 
 QString DatabaseFormatName(DatabaseFormat format)
 {
@@ -382,7 +385,7 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const QByteArray& bytes, const QS
     if (d->Format == DatabaseFormat::Ace)
         return fail(QStringLiteral("is an Access database of a version after 2003, which cannot be read here; save it "
                                    "in the Access 2000-2003 format first"));
-    if (!IsAccessFormat(d->Format))
+    if (d->Format != DatabaseFormat::Jet3 && d->Format != DatabaseFormat::Jet4)
         return fail(QStringLiteral("is not an Access database"));
     const qsizetype pageSize = d->Format == DatabaseFormat::Jet4 ? 4096 : 2048;
     // The catalog starts on page 2; a whole database has at least that.

@@ -22,7 +22,9 @@ enum class DatabaseFormat {
     Other,
 };
 DatabaseFormat DatabaseFormatOf(const QString& path);
-bool IsAccessFormat(DatabaseFormat format); // Jet 3 or Jet 4, the ones read
+// Any Access file, the ones after 2003 included: the reader names the versions
+// it cannot read, which says more than "not a database".
+bool IsAccessFormat(DatabaseFormat format);
 QString DatabaseFormatName(DatabaseFormat format);
 
 // How an Access column stores its values; what a value comes out as.

@@ -242,7 +242,7 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
         if (const DatabaseFormat format = DatabaseFormatOf(oldFile); IsAccessFormat(format)) {
             display.Note(QStringLiteral("qern.mdb is an %1 database; reading it").arg(DatabaseFormatName(format)));
             JetCopyCounts read;
-            DbResult copied = RemoveStagedCopy(staged)
+            const DbResult copied = RemoveStagedCopy(staged)
                                   ? CopyJetDatabase(
                                         oldFile, staged, Layout::Main,
                                         [&](qint64 done, qint64 total) {

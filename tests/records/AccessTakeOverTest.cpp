@@ -198,8 +198,8 @@ TEST_F(AccessTakeOver, AnAccessQern6WithAQernMdbWaitingChangesNothing)
     EXPECT_EQ(Hashes(), before);
 }
 
-// A cut or damaged Access file is refused with the reason; every file of the
-// folder stays as it was, and the next start tries again.
+// A cut, damaged or too recent Access file is refused with the reason; every
+// file of the folder stays as it was, and the next start tries again.
 TEST_F(AccessTakeOver, ADamagedAccessFileIsLeftAsItIsWithTheReason)
 {
     const QByteArray sound = test::FileBytes(fixture("main-current.mdb"));
@@ -208,6 +208,8 @@ TEST_F(AccessTakeOver, ADamagedAccessFileIsLeftAsItIsWithTheReason)
         garbage.append(char((i * 2654435761u) >> 13));
     QByteArray lostMaps = sound; // page 1 holds the usage maps: libmdb stops on it
     lostMaps.replace(4096, 4096, QByteArray(4096, '\0'));
+    QByteArray later = sound;
+    later.replace(4, 15, "Standard ACE DB");
     struct Case {
         const char* name;
         QByteArray content;
@@ -218,6 +220,7 @@ TEST_F(AccessTakeOver, ADamagedAccessFileIsLeftAsItIsWithTheReason)
         {"cut at a page boundary", sound.left(sound.size() / 8192 * 4096), "damaged"},
         {"an Access header and garbage pages", garbage, "damaged"},
         {"a page the reader stops on", lostMaps, "damaged"},
+        {"an Access 2007 file", later, "save it in the Access 2000-2003 format"},
     };
     // A main database with records of its own, which must stay as they are.
     ASSERT_TRUE(Run().Ok);
