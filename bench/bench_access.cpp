@@ -8,6 +8,7 @@
 // removed at the end. Options (before the benchmark ones):
 //   --access_patients=N --access_measurements=M   a different size
 
+#include "BenchOptions.h"
 #include "Fixtures.h"
 
 #include "records/Database.h"
@@ -24,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace qern;
 
@@ -108,20 +108,6 @@ void ReadAccess(benchmark::State& state)
 }
 BENCHMARK(ReadAccess)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-QString takeOption(int& argc, char** argv, const char* name)
-{
-    const std::string prefix = std::string("--") + name + "=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            const QString value = QString::fromLocal8Bit(argv[i] + prefix.size());
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            return value;
-        }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,9 +115,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int patients = 2000;
     int measurements = 20000;
-    if (const QString n = takeOption(argc, argv, "access_patients"); !n.isEmpty())
+    if (const QString n = bench::TakeOption(argc, argv, "access_patients"); !n.isEmpty())
         patients = n.toInt();
-    if (const QString n = takeOption(argc, argv, "access_measurements"); !n.isEmpty())
+    if (const QString n = bench::TakeOption(argc, argv, "access_measurements"); !n.isEmpty())
         measurements = n.toInt();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -10,6 +10,7 @@
 //   --records_patients=N --records_measurements=M   a different size
 //   --records_keep=PATH   generate into PATH, or reuse it when it exists; kept
 
+#include "BenchOptions.h"
 #include "RecordsData.h"
 
 #include "records/Connection.h"
@@ -30,7 +31,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
@@ -306,19 +306,6 @@ void registerLists()
 }
 
 // Takes this program's own options out of argv.
-QString takeOption(int& argc, char** argv, const char* name)
-{
-    const std::string prefix = std::string("--") + name + "=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            const QString value = QString::fromLocal8Bit(argv[i] + prefix.size());
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            return value;
-        }
-    return {};
-}
 
 // A kept database from an earlier run: its numbers come from the file.
 bool loadExisting()
@@ -353,11 +340,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     RecordsDataSize size;
-    if (const QString n = takeOption(argc, argv, "records_patients"); !n.isEmpty())
+    if (const QString n = bench::TakeOption(argc, argv, "records_patients"); !n.isEmpty())
         size.Patients = n.toInt();
-    if (const QString n = takeOption(argc, argv, "records_measurements"); !n.isEmpty())
+    if (const QString n = bench::TakeOption(argc, argv, "records_measurements"); !n.isEmpty())
         size.Measurements = n.toInt();
-    const QString keep = takeOption(argc, argv, "records_keep");
+    const QString keep = bench::TakeOption(argc, argv, "records_keep");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

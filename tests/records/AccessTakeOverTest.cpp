@@ -39,16 +39,6 @@ void writeFile(const QString& path, const QByteArray& content)
 
 QString backupName() { return QStringLiteral("qern_%1_BAK.mdb").arg(QDate::currentDate().toString("yyyyMMdd")); }
 
-QStringList column(const QString& statement)
-{
-    QSqlQuery q(Database(DbRole::Main));
-    EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
-    QStringList values;
-    while (q.next())
-        values.append(q.value(0).toString());
-    return values;
-}
-
 class Display : public StartupDisplay {
 public:
     QList<int> Progress;
@@ -117,14 +107,14 @@ TEST_F(AccessTakeOver, AnAccessQernMdbIsTakenOverOnceAndKeptAsItWas)
     EXPECT_TRUE(display_.Progress.contains(0));
     EXPECT_EQ(display_.Progress.last(), 100);
 
-    EXPECT_EQ(column("SELECT CustNo FROM ZeCust ORDER BY CustNo"),
+    EXPECT_EQ(test::MainColumn("SELECT CustNo FROM ZeCust ORDER BY CustNo"),
               (QStringList{"P0001", "P0002", "P0003", "P0004", "P0006"}));
-    EXPECT_EQ(column("SELECT Name FROM ZeCust WHERE CustNo = 'P0002'"), QStringList{QStringLiteral("Ōta Hiroshi 太田")});
-    EXPECT_EQ(column("SELECT Name FROM ZeCust WHERE CustNo = 'P0004'"), QStringList{"O'Brien \"Jack\""});
+    EXPECT_EQ(test::MainColumn("SELECT Name FROM ZeCust WHERE CustNo = 'P0002'"), QStringList{QStringLiteral("Ōta Hiroshi 太田")});
+    EXPECT_EQ(test::MainColumn("SELECT Name FROM ZeCust WHERE CustNo = 'P0004'"), QStringList{"O'Brien \"Jack\""});
     // New keys: the deleted measurement's key 7 left no gap.
-    EXPECT_EQ(column("SELECT MKEY FROM ZeData ORDER BY MKEY"),
+    EXPECT_EQ(test::MainColumn("SELECT MKEY FROM ZeData ORDER BY MKEY"),
               (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZeData WHERE CustNo = 'P0003'"), QStringList{"2"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZeData WHERE CustNo = 'P0003'"), QStringList{"2"});
     // Latest measurement dates recomputed, not copied: P0004's file said
     // 2003-04-05, its latest measurement is of 2003-04-06 12:00.
     const auto latest = [](const char* number) { return FindPatient(QLatin1String(number))->LatestMeasurement; };
@@ -134,7 +124,7 @@ TEST_F(AccessTakeOver, AnAccessQernMdbIsTakenOverOnceAndKeptAsItWas)
     const Patient zoe = *FindPatient(QStringLiteral("P0001"));
     EXPECT_EQ(zoe.BirthDate, 27467.0);
     EXPECT_FALSE(zoe.Male);
-    EXPECT_EQ(column("SELECT length(Memo1) FROM ZeData WHERE AutoKey = 'K-0002'"), QStringList{"4600"});
+    EXPECT_EQ(test::MainColumn("SELECT length(Memo1) FROM ZeData WHERE AutoKey = 'K-0002'"), QStringList{"4600"});
     QSqlQuery picture(QStringLiteral("SELECT ProPict FROM ZePro WHERE ProNo = 'PR-01'"), Database(DbRole::Main));
     ASSERT_TRUE(picture.next());
     EXPECT_EQ(picture.value(0).toByteArray(), jet::FixturePicture());
@@ -143,13 +133,13 @@ TEST_F(AccessTakeOver, AnAccessQernMdbIsTakenOverOnceAndKeptAsItWas)
     const StartupOutcome again = Run();
     EXPECT_TRUE(again.Ok);
     EXPECT_FALSE(again.Transferred);
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZeCust"), QStringList{"5"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZeCust"), QStringList{"5"});
     // The backup put back: recognised by its hash, renamed, not added again.
     CloseAllDatabases();
     ASSERT_TRUE(QFile::rename(File(backupName()), File("qern.mdb")));
     const StartupOutcome putBack = Run();
     EXPECT_FALSE(putBack.Transferred);
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZeData"), QStringList{"9"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZeData"), QStringList{"9"});
     EXPECT_EQ(sha256(File(putBack.BackupFile)), original);
 }
 
@@ -161,10 +151,10 @@ TEST_F(AccessTakeOver, TheOlderLayoutComesInWithTheLaterColumnsEmpty)
     const StartupOutcome outcome = Run();
     ASSERT_TRUE(outcome.Transferred) << display_.Reports.join(" | ").toStdString();
     EXPECT_EQ(outcome.Counts.Measurements, 9);
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZeData WHERE STD IS NOT NULL"), QStringList{"0"});
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZePrDt WHERE ProAGL IS NOT NULL OR ProAGH IS NOT NULL"), QStringList{"0"});
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZePro WHERE ProFN IS NOT NULL OR ProParm4 IS NOT NULL"), QStringList{"0"});
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZePrDt WHERE ProEng = -2.25 AND ProCond = 'Alter < 12'"), QStringList{"1"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZeData WHERE STD IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePrDt WHERE ProAGL IS NOT NULL OR ProAGH IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePro WHERE ProFN IS NOT NULL OR ProParm4 IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePrDt WHERE ProEng = -2.25 AND ProCond = 'Alter < 12'"), QStringList{"1"});
     const MeasurementRows rows = PatientMeasurements(QStringLiteral("P0001"));
     ASSERT_EQ(rows.Rows.size(), 3);
     EXPECT_EQ(rows.Rows[0].Quality[1], 0.0);
@@ -183,7 +173,7 @@ TEST_F(AccessTakeOver, AnAccessQern6IsTakenOverIntoANewMainDatabase)
     EXPECT_TRUE(outcome.Transferred);
     EXPECT_TRUE(IsSqliteFile(File("qern6.mdb")));
     EXPECT_EQ(sha256(File(outcome.BackupFile)), original);
-    EXPECT_EQ(column("SELECT COUNT(*) FROM ZeCust"), QStringList{"5"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZeCust"), QStringList{"5"});
 }
 
 TEST_F(AccessTakeOver, AnAccessQern6WithAQernMdbWaitingChangesNothing)

@@ -42,16 +42,6 @@ QList<QVariantList> rows(const QString& table, const QString& order)
     return all;
 }
 
-QStringList column(const QString& statement)
-{
-    QSqlQuery q(Database(DbRole::Main));
-    EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
-    QStringList values;
-    while (q.next())
-        values.append(q.value(0).toString());
-    return values;
-}
-
 class Exchange : public RecordTest {
 protected:
     void SetUp() override
@@ -165,7 +155,7 @@ TEST_F(Exchange, RoundTripKeepsEveryRecordAndReplaceModeReplaces)
     EXPECT_EQ(rows("ZePrDt", "ProNo, ProSubN"), conditions);
     // Read back as the program reads them: values, quality, memo, date.
     const qint64 key =
-        column("SELECT MKEY FROM ZeData WHERE CustNo = 'P1' ORDER BY ZeDate DESC LIMIT 1").value(0).toLongLong();
+        test::MainColumn("SELECT MKEY FROM ZeData WHERE CustNo = 'P1' ORDER BY ZeDate DESC LIMIT 1").value(0).toLongLong();
     const Measurement m = StoredRow(key);
     EXPECT_DOUBLE_EQ(m.Raw[24], 44);
     EXPECT_NEAR(m.Quality[3], 90.9, 1e-9);
@@ -202,7 +192,7 @@ TEST_F(Exchange, AnEmptySourceGroupIsSkippedAndLeftAlone)
     const ExchangeResult replaced = Import(both_, ImportMode::Replace);
     ASSERT_TRUE(replaced.Ok());
     EXPECT_EQ(replaced.Skipped, QStringList{ProtocolsEmpty});
-    EXPECT_EQ(column("SELECT CustNo FROM ZeCust ORDER BY CustNo"), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(test::MainColumn("SELECT CustNo FROM ZeCust ORDER BY CustNo"), (QStringList{"P1", "P2"}));
     EXPECT_EQ(rows("ZePro", "ProNo"), protocols);
     EXPECT_FALSE(WorkingCopyLeft(folder_.Path()));
 
@@ -210,7 +200,7 @@ TEST_F(Exchange, AnEmptySourceGroupIsSkippedAndLeftAlone)
     ASSERT_TRUE(Export({.Protocols = true, .Patients = false}).Ok());
     const ExchangeResult patientsOnly = Import(both_, ImportMode::Replace);
     EXPECT_EQ(patientsOnly.Skipped, QStringList{PatientsEmpty});
-    EXPECT_EQ(column("SELECT CustNo FROM ZeCust ORDER BY CustNo"), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(test::MainColumn("SELECT CustNo FROM ZeCust ORDER BY CustNo"), (QStringList{"P1", "P2"}));
     EXPECT_EQ(Count("ZeData"), 3);
 }
 
@@ -225,14 +215,14 @@ TEST_F(Exchange, AddModeBringsEveryRowAgainUnderNewNumbers)
     EXPECT_EQ(first.Counts.Measurements, 3);
     ASSERT_TRUE(Import(both_, ImportMode::Add).Ok());
 
-    EXPECT_EQ(column("SELECT CustNo FROM ZeCust ORDER BY CustNo"),
+    EXPECT_EQ(test::MainColumn("SELECT CustNo FROM ZeCust ORDER BY CustNo"),
               (QStringList{"P1", "P1-1", "P1-2", "P2", "P2-1", "P2-2"}));
     // Each copy keeps its own measurements, the orphan's number included.
     for (const char* number : {"P1", "P1-1", "P1-2"})
         EXPECT_EQ(Count("ZeData", "CustNo = ?", {QString::fromLatin1(number)}), 2) << number;
     for (const char* number : {"P3", "P3-1", "P3-2"})
         EXPECT_EQ(Count("ZeData", "CustNo = ?", {QString::fromLatin1(number)}), 1) << number;
-    EXPECT_EQ(column("SELECT ProNo FROM ZePro ORDER BY ProNo"),
+    EXPECT_EQ(test::MainColumn("SELECT ProNo FROM ZePro ORDER BY ProNo"),
               (QStringList{"A1", "A1-1", "A1-2", "B2", "B2-1", "B2-2"}));
     EXPECT_EQ(Count("ZePrDt", "ProNo = 'A1-2'"), 2);
     EXPECT_EQ(Count("ZePrDt", "ProNo = 'A1'"), 2);
@@ -284,7 +274,7 @@ TEST_F(Exchange, AnOlderExchangeFileImportsWithTheLaterColumnsEmpty)
                              "NULL AND ProParm4 IS NULL"),
               1);
     EXPECT_EQ(Count("ZePrDt", "ProNo = 'X1' AND ProAGL IS NULL AND ProAGH IS NULL AND ProEng = 2 AND ProFlg = 1"), 1);
-    const qint64 key = column("SELECT MKEY FROM ZeData WHERE CustNo = 'OLD1'").value(0).toLongLong();
+    const qint64 key = test::MainColumn("SELECT MKEY FROM ZeData WHERE CustNo = 'OLD1'").value(0).toLongLong();
     EXPECT_EQ(StoredRow(key).Quality[1], 0);
 }
 

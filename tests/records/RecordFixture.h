@@ -37,6 +37,18 @@ inline void ExecOn(const QString& path, const QStringList& statements)
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }
 
+// The first column of every row a statement selects in the main database, as
+// text.
+inline QStringList MainColumn(const QString& statement)
+{
+    QSqlQuery q(Database(DbRole::Main));
+    EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+    QStringList values;
+    while (q.next())
+        values.append(q.value(0).toString());
+    return values;
+}
+
 // An empty main database as the main connection, and helpers that fill it.
 class RecordTest : public testing::Test {
 protected:
