@@ -55,9 +55,9 @@ void TakeOver(benchmark::State& state)
         const QString folder = data.Folder + QStringLiteral("/takeover/");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        for (const auto& [file, layout] : {std::pair{"ZeSpa_60.mdb", Layout::Main},
-                                           std::pair{"qernE.mdb", Layout::Reference},
-                                           std::pair{"qernZE.mdb", Layout::Protocol}})
+        for (const auto& [file, layout] :
+             {std::pair{"ZeSpa_60.mdb", Layout::Main}, std::pair{"qernE.mdb", Layout::Reference},
+              std::pair{"qernZE.mdb", Layout::Protocol}})
             CreateDatabaseFile(folder + QLatin1String(file), layout);
         QFile::copy(data.Access, folder + QStringLiteral("qern.mdb"));
         appState().InstrumentOnline = true;

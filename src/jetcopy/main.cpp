@@ -1,13 +1,14 @@
-// qern-jetcopy [--layout main|reference|protocol] ACCESS SQLITE: reads an Access
-// database into a new SQLite file, for the program, which runs it as a process
-// of its own so that a damaged file can never take the program down with it.
-// Prints "progress DONE TOTAL" as it reads and "rows TABLE N" per table at the
-// end, the words of every line separated by tabs; a failure goes to stderr as one line. Exit status 0, 1 for a file that
-// cannot be read or written, 3 for a damaged one, 2 for wrong arguments.
+// qern-jetcopy [--layout main|reference|protocol] ACCESS SQLITE: reads an
+// Access database into a new SQLite file, for the program, which runs it as a
+// process of its own so that a damaged file can never take the program down
+// with it. Prints "progress DONE TOTAL" as it reads and "rows TABLE N" per
+// table at the end, the words of every line separated by tabs; a failure goes
+// to stderr as one line. Exit status 0, 1 for a file that cannot be read or
+// written, 3 for a damaged one, 2 for wrong arguments.
 //
 // qern-jetcopy --inspect ACCESS: "format N" (a DatabaseFormat), then per table
-// "table NAME ROWS" and its "column NAME TYPE" lines, and "problem TEXT" for damage found
-// while reading the rows.
+// "table NAME ROWS" and its "column NAME TYPE" lines, and "problem TEXT" for
+// damage found while reading the rows.
 
 #include "records/JetCopy.h"
 #include "records/JetDatabase.h"

@@ -17,8 +17,8 @@ bool inspectAccess(const QString& path, Inspection& inspection, QString* error)
 {
     const DbResult read = RunJetReader(path, {QStringLiteral("--inspect"), path}, [&](const QList<QByteArray>& words) {
         if (words.size() == 2 && words[0] == "format")
-            inspection.Format = words[1].toInt() == int(DatabaseFormat::Jet3) ? DatabaseFormat::Jet3
-                                                                               : DatabaseFormat::Jet4;
+            inspection.Format =
+                words[1].toInt() == int(DatabaseFormat::Jet3) ? DatabaseFormat::Jet3 : DatabaseFormat::Jet4;
         else if (words.size() == 3 && words[0] == "table")
             inspection.Tables.append({QString::fromUtf8(words[1]), {}, words[2].toLongLong()});
         else if (words.size() == 3 && words[0] == "column" && !inspection.Tables.isEmpty())
@@ -65,8 +65,8 @@ bool inspectSqlite(const QString& path, Inspection& inspection, QString* error)
             if (count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted)) && count.next())
                 t.Rows = count.value(0).toLongLong();
             else
-                inspection.Problems.append(QStringLiteral("the rows of %1 cannot be counted: %2")
-                                               .arg(t.Name, count.lastError().text()));
+                inspection.Problems.append(
+                    QStringLiteral("the rows of %1 cannot be counted: %2").arg(t.Name, count.lastError().text()));
             inspection.Tables.append(t);
         }
         db.close();

@@ -37,8 +37,8 @@ bool RemoveStagedCopy(const QString& sqlitePath)
         if (kind == FileKind::Missing)
             continue;
         // Never a folder; a link is removed as itself, not followed.
-        gone = kind != FileKind::Folder && (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) &&
-               gone;
+        gone =
+            kind != FileKind::Folder && (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) && gone;
     }
     return gone;
 }
@@ -246,10 +246,9 @@ DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
                                  DbResult::Cause::Damaged);
     if (reader.exitCode() != 0) {
         const QString said = QString::fromUtf8(reader.readAllStandardError()).trimmed();
-        return DbResult::Failure(said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(name)
-                                                : said.split(QLatin1Char('\n')).last(),
-                                 reader.exitCode() == JetReaderDamaged ? DbResult::Cause::Damaged
-                                                                       : DbResult::Cause::Other);
+        return DbResult::Failure(
+            said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(name) : said.split(QLatin1Char('\n')).last(),
+            reader.exitCode() == JetReaderDamaged ? DbResult::Cause::Damaged : DbResult::Cause::Other);
     }
     return {};
 }
@@ -259,14 +258,14 @@ DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, L
 {
     // Its lines: "progress DONE TOTAL" as it goes, "rows TABLE N" at the end.
     JetCopyCounts copied;
-    const DbResult read = RunJetReader(
-        accessPath, {QStringLiteral("--layout"), layoutName(layout), accessPath, sqlitePath},
-        [&](const QList<QByteArray>& words) {
-            if (words.size() == 3 && words[0] == "progress" && progress)
-                progress(words[1].toLongLong(), words[2].toLongLong());
-            else if (words.size() == 3 && words[0] == "rows")
-                copied.Rows.append({QString::fromUtf8(words[1]), words[2].toLongLong()});
-        });
+    const DbResult read =
+        RunJetReader(accessPath, {QStringLiteral("--layout"), layoutName(layout), accessPath, sqlitePath},
+                     [&](const QList<QByteArray>& words) {
+                         if (words.size() == 3 && words[0] == "progress" && progress)
+                             progress(words[1].toLongLong(), words[2].toLongLong());
+                         else if (words.size() == 3 && words[0] == "rows")
+                             copied.Rows.append({QString::fromUtf8(words[1]), words[2].toLongLong()});
+                     });
     if (!read.Ok) {
         // What the reader left is no copy to go on with.
         RemoveStagedCopy(sqlitePath);

@@ -214,8 +214,8 @@ struct JetDatabase::Private {
             return jet4Text(p, n);
         // Jet 3 keeps text in the database's code page; libmdb knows which.
         QByteArray out(n * 4 + 4, '\0');
-        const int length = mdb_unicode2ascii(Mdb, reinterpret_cast<const char*>(p), size_t(n), out.data(),
-                                             size_t(out.size()));
+        const int length =
+            mdb_unicode2ascii(Mdb, reinterpret_cast<const char*>(p), size_t(n), out.data(), size_t(out.size()));
         return QString::fromUtf8(out.constData(), length);
     }
 
@@ -440,8 +440,8 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const QByteArray& bytes, const QS
             const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, c));
             const JetType type = jetType(column->col_type);
             // Jet 4 declares text sizes in bytes of UTF-16.
-            const int size = type == JetType::Text && d->Format == DatabaseFormat::Jet4 ? column->col_size / 2
-                                                                                       : column->col_size;
+            const int size =
+                type == JetType::Text && d->Format == DatabaseFormat::Jet4 ? column->col_size / 2 : column->col_size;
             t.Columns.append({QString::fromUtf8(column->name), type, size});
         }
         mdb_free_tabledef(table);

@@ -16,9 +16,9 @@ namespace qern {
 enum class DatabaseFormat {
     Missing, // nothing to read, or it cannot be read
     Sqlite,
-    Jet3,   // Access 97
-    Jet4,   // Access 2000 to 2003
-    Ace,    // Access 2007 and later (.accdb), not read
+    Jet3, // Access 97
+    Jet4, // Access 2000 to 2003
+    Ace,  // Access 2007 and later (.accdb), not read
     Other,
 };
 DatabaseFormat DatabaseFormatOf(const QString& path);

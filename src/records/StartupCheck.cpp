@@ -243,13 +243,13 @@ StartupOutcome RunStartupCheck(const QString& folder, StartupDisplay& display, c
             display.Note(QStringLiteral("qern.mdb is an %1 database; reading it").arg(DatabaseFormatName(format)));
             JetCopyCounts read;
             const DbResult copied = RemoveStagedCopy(staged)
-                                  ? CopyJetDatabase(
-                                        oldFile, staged, Layout::Main,
-                                        [&](qint64 done, qint64 total) {
-                                            display.SetProgress(ProgressPercent(int(done), int(total)));
-                                        },
-                                        &read)
-                                  : DbResult::Failure(UnusableFileReason(staged));
+                                        ? CopyJetDatabase(
+                                              oldFile, staged, Layout::Main,
+                                              [&](qint64 done, qint64 total) {
+                                                  display.SetProgress(ProgressPercent(int(done), int(total)));
+                                              },
+                                              &read)
+                                        : DbResult::Failure(UnusableFileReason(staged));
             if (!copied.Ok) {
                 leftAsItIs(copied.Error);
                 return outcome;

@@ -109,7 +109,8 @@ TEST_F(AccessTakeOver, AnAccessQernMdbIsTakenOverOnceAndKeptAsItWas)
 
     EXPECT_EQ(test::MainColumn("SELECT CustNo FROM ZeCust ORDER BY CustNo"),
               (QStringList{"P0001", "P0002", "P0003", "P0004", "P0006"}));
-    EXPECT_EQ(test::MainColumn("SELECT Name FROM ZeCust WHERE CustNo = 'P0002'"), QStringList{QStringLiteral("Ōta Hiroshi 太田")});
+    EXPECT_EQ(test::MainColumn("SELECT Name FROM ZeCust WHERE CustNo = 'P0002'"),
+              QStringList{QStringLiteral("Ōta Hiroshi 太田")});
     EXPECT_EQ(test::MainColumn("SELECT Name FROM ZeCust WHERE CustNo = 'P0004'"), QStringList{"O'Brien \"Jack\""});
     // New keys: the deleted measurement's key 7 left no gap.
     EXPECT_EQ(test::MainColumn("SELECT MKEY FROM ZeData ORDER BY MKEY"),
@@ -152,9 +153,12 @@ TEST_F(AccessTakeOver, TheOlderLayoutComesInWithTheLaterColumnsEmpty)
     ASSERT_TRUE(outcome.Transferred) << display_.Reports.join(" | ").toStdString();
     EXPECT_EQ(outcome.Counts.Measurements, 9);
     EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZeData WHERE STD IS NOT NULL"), QStringList{"0"});
-    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePrDt WHERE ProAGL IS NOT NULL OR ProAGH IS NOT NULL"), QStringList{"0"});
-    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePro WHERE ProFN IS NOT NULL OR ProParm4 IS NOT NULL"), QStringList{"0"});
-    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePrDt WHERE ProEng = -2.25 AND ProCond = 'Alter < 12'"), QStringList{"1"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePrDt WHERE ProAGL IS NOT NULL OR ProAGH IS NOT NULL"),
+              QStringList{"0"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePro WHERE ProFN IS NOT NULL OR ProParm4 IS NOT NULL"),
+              QStringList{"0"});
+    EXPECT_EQ(test::MainColumn("SELECT COUNT(*) FROM ZePrDt WHERE ProEng = -2.25 AND ProCond = 'Alter < 12'"),
+              QStringList{"1"});
     const MeasurementRows rows = PatientMeasurements(QStringLiteral("P0001"));
     ASSERT_EQ(rows.Rows.size(), 3);
     EXPECT_EQ(rows.Rows[0].Quality[1], 0.0);

@@ -154,8 +154,9 @@ TEST_F(Exchange, RoundTripKeepsEveryRecordAndReplaceModeReplaces)
     EXPECT_EQ(rows("ZePro", "ProNo"), protocols);
     EXPECT_EQ(rows("ZePrDt", "ProNo, ProSubN"), conditions);
     // Read back as the program reads them: values, quality, memo, date.
-    const qint64 key =
-        test::MainColumn("SELECT MKEY FROM ZeData WHERE CustNo = 'P1' ORDER BY ZeDate DESC LIMIT 1").value(0).toLongLong();
+    const qint64 key = test::MainColumn("SELECT MKEY FROM ZeData WHERE CustNo = 'P1' ORDER BY ZeDate DESC LIMIT 1")
+                           .value(0)
+                           .toLongLong();
     const Measurement m = StoredRow(key);
     EXPECT_DOUBLE_EQ(m.Raw[24], 44);
     EXPECT_NEAR(m.Quality[3], 90.9, 1e-9);

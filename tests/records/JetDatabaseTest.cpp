@@ -82,8 +82,8 @@ TEST(JetDatabase, EveryTypeReadsAsItWasStored)
         {true, 1, -32768, -2147483648LL, -42.5, -1.25, -0.001, 2.75, QStringLiteral("Ωμέγα 太田"),
          jet::LongBinary(6000, 7), jet::LongMemo(5000)},
         {false, Null, Null, Null, Null, Null, Null, Null, Null, Null, Null},
-        {false, 128, -1, 100000, 0.0001, double(0.001f), 1.7976931348623157e308, 37716.75, QString(50, QLatin1Char('x')),
-         jet::LongBinary(3000, 11), jet::LongMemo(1500)},
+        {false, 128, -1, 100000, 0.0001, double(0.001f), 1.7976931348623157e308, 37716.75,
+         QString(50, QLatin1Char('x')), jet::LongBinary(3000, 11), jet::LongMemo(1500)},
     };
     const QList<QVariantList> rows = readAll(*db, table->Name);
     ASSERT_EQ(rows.size(), expected.size());
@@ -300,9 +300,13 @@ TEST(JetDatabase, TheSqliteCopyHasTheColumnsTheAccessTablesHave)
         JetCopyCounts counts;
         const DbResult copied = CopyJetDatabase(
             fixture(name), staged, Layout::Main,
-            [&steps](qint64 done, qint64 total) { steps.append({done, total}); }, &counts);
+            [&steps](qint64 done, qint64 total) {
+                steps.append({done, total});
+            },
+            &counts);
         ASSERT_TRUE(copied.Ok) << copied.Error.toStdString();
-        EXPECT_EQ(counts.Rows, (QList<QPair<QString, qint64>>{{"ZeCust", 5}, {"ZeData", 9}, {"ZePro", 2}, {"ZePrDt", 3}}))
+        EXPECT_EQ(counts.Rows,
+                  (QList<QPair<QString, qint64>>{{"ZeCust", 5}, {"ZeData", 9}, {"ZePro", 2}, {"ZePrDt", 3}}))
             << name;
         ASSERT_FALSE(steps.isEmpty());
         EXPECT_EQ(steps.last(), (std::pair<qint64, qint64>{19, 19})) << name << ": the progress ends at the total";
