@@ -122,7 +122,7 @@ void expectReadsAsWritten(const QString& path, const Writer& writer)
     }
 }
 
-TEST(jetwriter, CommittedFixturesAreTheGeneratedOnes)
+TEST(JetWriter, CommittedFixturesAreTheGeneratedOnes)
 {
     for (const Fixture& f : Fixtures()) {
         SCOPED_TRACE(f.FileName.toStdString());
@@ -135,7 +135,7 @@ TEST(jetwriter, CommittedFixturesAreTheGeneratedOnes)
     }
 }
 
-TEST(jetwriter, LibmdbReadsEveryLiveFixtureRowAsWritten)
+TEST(JetWriter, LibmdbReadsEveryLiveFixtureRowAsWritten)
 {
     for (const Fixture& f : Fixtures()) {
         SCOPED_TRACE(f.FileName.toStdString());
@@ -143,7 +143,7 @@ TEST(jetwriter, LibmdbReadsEveryLiveFixtureRowAsWritten)
     }
 }
 
-TEST(jetwriter, DeletedFixtureRowsAreInTheFileButNotRead)
+TEST(JetWriter, DeletedFixtureRowsAreInTheFileButNotRead)
 {
     const QString path = QStringLiteral(QERN_JET_FIXTURES "/main-current.mdb");
     // Stored as compressed text, one byte a character.
@@ -157,7 +157,7 @@ TEST(jetwriter, DeletedFixtureRowsAreInTheFileButNotRead)
     EXPECT_EQ(numbers, QStringList({"P0001", "P0002", "P0003", "P0004", "P0006"}));
 }
 
-TEST(jetwriter, FixtureProtocolPictureIsAPng)
+TEST(JetWriter, FixtureProtocolPictureIsAPng)
 {
     const QImage picture = QImage::fromData(FixturePicture(), "PNG");
     ASSERT_FALSE(picture.isNull());
@@ -168,7 +168,7 @@ TEST(jetwriter, FixtureProtocolPictureIsAPng)
 
 // Memo and OLE values on each side of every boundary of their storage: inline
 // in the row, one long-value page, a chain of them.
-TEST(jetwriter, LongValuesRoundTripAcrossPageBoundaries)
+TEST(JetWriter, LongValuesRoundTripAcrossPageBoundaries)
 {
     const TableDef table{QStringLiteral("Long"),
                          {{QStringLiteral("Id"), Type::Long, 0, true},
@@ -195,7 +195,7 @@ TEST(jetwriter, LongValuesRoundTripAcrossPageBoundaries)
 
 // A definition over several pages; more small rows than one page may hold;
 // a table with only deleted rows; autonumbers given and continued.
-TEST(jetwriter, WideTablesManyRowsAndAutonumbers)
+TEST(JetWriter, WideTablesManyRowsAndAutonumbers)
 {
     TableDef wide{QStringLiteral("Wide"), {}};
     for (int i = 0; i < 150; ++i)
@@ -228,7 +228,7 @@ TEST(jetwriter, WideTablesManyRowsAndAutonumbers)
     EXPECT_EQ(w.LiveRows(numbered.Name).last().first().toInt(), 11);
 }
 
-TEST(jetwriter, BulkDatabaseReadsCompletely)
+TEST(JetWriter, BulkDatabaseReadsCompletely)
 {
     for (const MainLayout layout : {MainLayout::Current, MainLayout::Older}) {
         const Writer w = Bulk(2000, 20000, layout);
@@ -244,7 +244,7 @@ TEST(jetwriter, BulkDatabaseReadsCompletely)
     }
 }
 
-TEST(jetwriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
+TEST(JetWriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
 {
     const TableDef t{QStringLiteral("T"),
                      {{QStringLiteral("B"), Type::Byte},
