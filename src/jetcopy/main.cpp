@@ -2,8 +2,8 @@
 // Access database into a new SQLite file, for the program, which runs it as a
 // process of its own so that a damaged file can never take the program down
 // with it. Prints "progress DONE TOTAL" as it reads and "rows TABLE N" per
-// table at the end, the words of every line separated by tabs; a failure goes
-// to stderr as one line. Exit status 0, 1 for a file that cannot be read or
+// table at the end, the words of every line separated by tabs; a failure ends
+// with "error REASON". Exit status 0, 1 for a file that cannot be read or
 // written, 3 for a damaged one, 2 for wrong arguments.
 //
 // qern-jetcopy --inspect ACCESS: "format N" (a DatabaseFormat), then per table
@@ -20,9 +20,11 @@
 
 namespace {
 
-void say(const QString& line)
+// One line of words separated by tabs; a line break inside a word would end it.
+void say(QString line)
 {
-    std::printf("%s\n", QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -31,7 +33,7 @@ int inspect(const QString& path)
     QString error;
     const std::unique_ptr<qern::JetDatabase> jet = qern::JetDatabase::Open(path, &error);
     if (!jet) {
-        std::fprintf(stderr, "%s\n", error.simplified().toUtf8().constData());
+        say(QStringLiteral("error\t") + error);
         return qern::JetReaderDamaged;
     }
     say(QStringLiteral("format\t%1").arg(int(jet->Format())));
@@ -90,7 +92,7 @@ int main(int argc, char* argv[])
         },
         &counts);
     if (!copied.Ok) {
-        std::fprintf(stderr, "%s\n", copied.Error.simplified().toUtf8().constData());
+        say(QStringLiteral("error\t") + copied.Error);
         return copied.Why == qern::DbResult::Cause::Damaged ? 3 : 1;
     }
     for (const auto& [table, rows] : counts.Rows)

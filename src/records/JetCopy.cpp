@@ -215,6 +215,8 @@ DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
     QProcess reader;
     reader.setProgram(program);
     reader.setArguments(arguments);
+    // libmdb's own warnings go where this program's go.
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted())
         return DbResult::Failure(
@@ -222,9 +224,15 @@ DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
     QElapsedTimer silence;
     silence.start();
     bool stuck = false;
+    QString said; // the reader's own reason, when it has one
     const auto readLines = [&] {
-        while (reader.canReadLine())
-            line(reader.readLine().chopped(1).split('\t'));
+        while (reader.canReadLine()) {
+            const QList<QByteArray> words = reader.readLine().chopped(1).split('\t');
+            if (words.size() == 2 && words[0] == "error")
+                said = QString::fromUtf8(words[1]);
+            else
+                line(words);
+        }
     };
     while (reader.state() != QProcess::NotRunning) {
         if (reader.waitForReadyRead(200))
@@ -241,16 +249,14 @@ DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
     if (stuck)
         return DbResult::Failure(QStringLiteral("%1 is damaged: reading it did not come to an end").arg(name),
                                  DbResult::Cause::Damaged);
-    if (reader.exitStatus() != QProcess::NormalExit)
+    if (reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0)
+        return {};
+    // Ended without a reason of its own: a crash, or a checker that stopped it.
+    if (said.isEmpty())
         return DbResult::Failure(QStringLiteral("%1 is damaged: the Access reader stopped on it").arg(name),
                                  DbResult::Cause::Damaged);
-    if (reader.exitCode() != 0) {
-        const QString said = QString::fromUtf8(reader.readAllStandardError()).trimmed();
-        return DbResult::Failure(
-            said.isEmpty() ? QStringLiteral("%1 cannot be read").arg(name) : said.split(QLatin1Char('\n')).last(),
-            reader.exitCode() == JetReaderDamaged ? DbResult::Cause::Damaged : DbResult::Cause::Other);
-    }
-    return {};
+    return DbResult::Failure(said, reader.exitCode() == JetReaderDamaged ? DbResult::Cause::Damaged
+                                                                          : DbResult::Cause::Other);
 }
 
 DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, Layout layout,

@@ -43,9 +43,10 @@ DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePat
 QString JetCopyProgram();
 
 // Runs qern-jetcopy on an Access file with `arguments`, handing each line it
-// prints to `line` as its tab-separated words. A crash, a stop or a silence of
-// JetCopySilenceLimitMs is a failure naming the file as damaged; so is the
-// exit status JetReaderDamaged, with the reader's own reason.
+// prints to `line` as its tab-separated words. It ends a failure with a line
+// "error REASON" and the exit status 1, or JetReaderDamaged for damage; a
+// crash, a stop without a reason or a silence of JetCopySilenceLimitMs is a
+// failure naming the file as damaged.
 DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
                       const std::function<void(const QList<QByteArray>& words)>& line);
 inline constexpr int JetReaderDamaged = 3;
