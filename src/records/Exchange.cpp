@@ -233,14 +233,13 @@ bool removeFile(const QString& path)
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
 
-// The working copy with its journals: a journal left by a stop half way
-// would otherwise be played into the next copy.
+// The working copy with its journals, and the Access file it may have been
+// read from: a journal left by a stop half way would otherwise be played into
+// the next copy.
 bool removeWorkingCopy(const QString& path)
 {
-    bool gone = true;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm", ".access"})
-        gone = removeFile(path + QLatin1String(suffix)) && gone;
-    return gone;
+    const bool access = removeFile(path + QStringLiteral(".access"));
+    return RemoveStagedCopy(path) && access;
 }
 
 // Holds the exchange connection and the working copy for one operation and
