@@ -174,9 +174,14 @@ void addProtocols(Writer& w, const QList<TableDef>& t)
          {"PrtFG", true}});
 }
 
-Writer mainFixture(MainLayout layout)
+// Jet 3 keeps text in code page 1252: its rows trade the Japanese and Cyrillic
+// text for Western text, and one row carries the characters where 1252 is not
+// Latin-1.
+Writer mainFixture(MainLayout layout, Version version = Version::Jet4)
 {
-    Writer w;
+    const bool jet3 = version == Version::Jet3;
+    auto pick = [jet3](const QString& any, const QString& western) { return jet3 ? western : any; };
+    Writer w(version);
     const QList<TableDef> t = MainTables(layout);
     for (const TableDef& table : t)
         w.AddTable(table);
@@ -201,22 +206,23 @@ Writer mainFixture(MainLayout layout)
          {"PreMea", JetDate(2003, 4, 5, 14, 30, 15)}});
     add(w, t, "ZeCust",
         {{"CustNo", QStringLiteral("P0002")},
-         {"Name", QStringLiteral("Ōta Hiroshi 太田")},
+         {"Name", pick(QStringLiteral("Ōta Hiroshi 太田"), QStringLiteral("Ota Hiroshi"))},
          {"Sex", true},
          {"DBirth", 0.0},
-         {"Addr", QStringLiteral("東京都港区 1-2-3")},
+         {"Addr", pick(QStringLiteral("東京都港区 1-2-3"), QStringLiteral("Minato-ku 1-2-3, Tokyo"))},
          {"Tel", QStringLiteral("03-1234-5678")},
          {"BType", QStringLiteral("O")},
          {"Height", 172.0},
          {"Weight", 70.0},
+         {"Memo", jet3 ? QVariant(QStringLiteral("Rechnung 120 € – „bezahlt“ … Œuvre ™")) : QVariant()},
          {"CustCat", QStringLiteral("")},
          {"PrtFG", false}});
     add(w, t, "ZeCust",
         {{"CustNo", QStringLiteral("P0003")},
-         {"Name", QStringLiteral("Ивана Петрова")},
+         {"Name", pick(QStringLiteral("Ивана Петрова"), QStringLiteral("Ivana Petrova"))},
          {"Sex", false},
          {"DBirth", JetDate(1988, 11, 2)},
-         {"Addr", QStringLiteral("ул. Ленина 10, Москва")},
+         {"Addr", pick(QStringLiteral("ул. Ленина 10, Москва"), QStringLiteral("ul. Lenina 10, Moskva"))},
          {"Tel", QStringLiteral("+7 495 000 00 00")},
          {"Tel2", QStringLiteral("+7 916 111 22 33")},
          {"Tel3", QStringLiteral("")},
@@ -289,7 +295,7 @@ Writer mainFixture(MainLayout layout)
          std120},
         {"P0002", JetDate(2003, 1, 1, 0, 0, 0), true, QStringLiteral(""), QStringLiteral("Neujahr"), "", withZeros,
          QStringLiteral("")},
-        {"P0003", JetDate(2003, 6, 1, 9, 15, 30), true, QStringLiteral("Кратко."), QVariant(), "K-0006", small, std120},
+        {"P0003", JetDate(2003, 6, 1, 9, 15, 30), true, pick(QStringLiteral("Кратко."), QStringLiteral("Kurz.")), QVariant(), "K-0006", small, std120},
         {"P0003", JetDate(2003, 6, 2, 10, 0, 0), false, QVariant(), QVariant(), "K-0007", flat, QVariant(), true},
         {"P0003", JetDate(2003, 7, 1, 8, 5, 7), false, QStringLiteral("Zeile 1\r\nZeile 2\r\nZeile 3"), QVariant(),
          "K-0008", withZeros, stdOther},
@@ -461,7 +467,8 @@ QList<Fixture> Fixtures()
 {
     return {{QStringLiteral("main-current.mdb"), [] { return mainFixture(MainLayout::Current); }},
             {QStringLiteral("main-older.mdb"), [] { return mainFixture(MainLayout::Older); }},
-            {QStringLiteral("types.mdb"), [] { return typesFixture(); }}};
+            {QStringLiteral("types.mdb"), [] { return typesFixture(); }},
+            {QStringLiteral("main-jet3.mdb"), [] { return mainFixture(MainLayout::Older, Version::Jet3); }}};
 }
 
 Writer Bulk(int patients, int measurements, MainLayout layout)

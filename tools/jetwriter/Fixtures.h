@@ -34,7 +34,8 @@ struct Fixture {
     QString FileName;
     std::function<Writer()> Make;
 };
-// main-current.mdb, main-older.mdb and types.mdb.
+// main-current.mdb, main-older.mdb, types.mdb (Jet 4) and main-jet3.mdb (Jet 3,
+// the older layout).
 QList<Fixture> Fixtures();
 
 // PATIENTS patients and MEASUREMENTS measurements spread over them, with

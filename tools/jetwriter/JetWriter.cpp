@@ -16,16 +16,30 @@ namespace qern::jet {
 
 namespace {
 
-constexpr int PageSize = 4096;
-constexpr int DataHeader = 14; // type, 1, free space, owner, 4 unknown, row count
-constexpr int MaxRowBytes = PageSize - DataHeader - 2;
-constexpr int MaxRowsPerPage = 255;         // the row number of a page/row pointer is one byte
-constexpr int InlineLongValue = 64;         // longer memo/OLE values go to long-value pages
-constexpr int ChainChunk = MaxRowBytes - 4; // a chained long-value row starts with the next pointer
-constexpr int MapRowBytes = 69;             // type byte + 17 pointers, or type + start page + 64 bitmap bytes
-constexpr int InlineMapPages = (MapRowBytes - 5) * 8;
-constexpr int MapPageBits = (PageSize - 4) * 8; // pages covered by one 0x05 usage page
-constexpr int MapPagePointers = (MapRowBytes - 1) / 4;
+constexpr int MaxRowsPerPage = 255; // the row number of a page/row pointer is one byte
+constexpr int InlineLongValue = 64; // longer memo/OLE values go to long-value pages
+constexpr int CodePage = 1252;      // Jet 3 text; Jet 4 keeps it in the header too
+constexpr int GeneralSortOrder = 0x0409;
+
+// Where the two versions part in page size and layout.
+struct Format {
+    bool Jet3 = false;
+    int PageSize = 4096;
+    int RowCountOffset = 12; // data pages: type, 1, free space, owner, (Jet 4: 4 unknown), row count
+    int MapRowBytes = 69;    // type byte + pointers, or type + start page + bitmap
+
+    constexpr int DataHeader() const { return RowCountOffset + 2; }
+    constexpr int MaxRowBytes() const { return PageSize - DataHeader() - 2; }
+    // A chained long-value row starts with the next pointer.
+    constexpr int ChainChunk() const { return MaxRowBytes() - 4; }
+    constexpr int InlineMapPages() const { return (MapRowBytes - 5) * 8; }
+    constexpr int MapPageBits() const { return (PageSize - 4) * 8; } // pages covered by one 0x05 usage page
+    constexpr int MapPagePointers() const { return (MapRowBytes - 1) / 4; }
+    constexpr int TextBytes(int characters) const { return Jet3 ? characters : 2 * characters; }
+};
+
+constexpr Format Jet4Format{false, 4096, 12, 69};
+constexpr Format Jet3Format{true, 2048, 8, 133};
 constexpr double CatalogDate = 37716.5; // 5 Apr 2003 12:00, so that files do not depend on the clock
 
 // Jet column type codes; Binary only for the system tables.
@@ -189,6 +203,54 @@ QByteArray encodeText(const QString& s, bool mayCompress)
     return packed.size() < plain.size() ? packed : plain;
 }
 
+// Windows-1252 at 0x80..0x9f; 0 where it has no character. The rest is Latin-1.
+constexpr char16_t Cp1252High[32] = {0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+                                     0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017d, 0,
+                                     0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
+                                     0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
+
+// The code page's byte for C, or -1.
+int cp1252Byte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xa0 && u <= 0xff))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252High[i] != 0 && Cp1252High[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+// Why S cannot be kept as Jet 3 text, or nothing.
+QString notInCodePage(const QString& s)
+{
+    for (const QChar c : s)
+        if (cp1252Byte(c) < 0)
+            return QStringLiteral("'%1' (U+%2) is not in code page %3")
+                .arg(c)
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QChar('0')))
+                .arg(CodePage);
+    return {};
+}
+
+QByteArray cp1252(const QString& s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    for (const QChar c : s)
+        out.append(char(cp1252Byte(c))); // checked before
+    return out;
+}
+
+// Text as the version stores it; Jet 3 text has been checked against the code page.
+QByteArray storedText(const Format& f, const QString& s, bool mayCompress)
+{
+    return f.Jet3 ? cp1252(s) : encodeText(s, mayCompress);
+}
+
+// A name in a table definition or property list.
+QByteArray storedName(const Format& f, const QString& s) { return f.Jet3 ? cp1252(s) : ucs2(s); }
+
 // The RC4 stream that masks part of the header page.
 void rc4(const QByteArray& key, char* data, int length)
 {
@@ -210,11 +272,21 @@ void rc4(const QByteArray& key, char* data, int length)
     }
 }
 
-QByteArray headerPage()
+QByteArray headerPage(const Format& f)
 {
-    QByteArray page(PageSize, '\0');
+    QByteArray page(f.PageSize, '\0');
     page[1] = 1;
     std::memcpy(page.data() + 4, "Standard Jet DB", 15);
+    QByteArray key;
+    append32(key, 0x6b39dac7);
+    if (f.Jet3) {
+        put32(page, 0x14, 0);
+        put16(page, 0x3a, GeneralSortOrder);
+        put16(page, 0x3c, CodePage);
+        put32(page, 0x3e, 0); // no encryption key; the password stays zeros
+        rc4(key, page.data() + 0x18, 126);
+        return page;
+    }
     put32(page, 0x14, 1); // Jet 4
     put16(page, 0x3c, 1252);
     put32(page, 0x3e, 0); // no encryption key
@@ -226,21 +298,20 @@ QByteArray headerPage()
     QByteArray date;
     appendDouble(date, CatalogDate);
     std::memcpy(page.data() + 0x72, date.constData(), 8);
-    QByteArray key;
-    append32(key, 0x6b39dac7);
     rc4(key, page.data() + 0x18, 128);
     return page;
 }
 
 // A page being filled with rows from its end down, the row offsets at its top.
 struct RowPage {
+    const Format* Fmt = &Jet4Format;
     quint32 Owner = 0; // the table definition page; 0 on long-value and map pages
     bool LongValues = false;
     std::vector<QByteArray> Rows;
     std::vector<bool> Deleted;
     int Used = 0;
 
-    int Free() const { return PageSize - DataHeader - 2 * int(Rows.size()) - Used; }
+    int Free() const { return Fmt->PageSize - Fmt->DataHeader() - 2 * int(Rows.size()) - Used; }
     bool Fits(int bytes) const { return int(Rows.size()) < MaxRowsPerPage && Free() >= bytes + 2; }
     int Add(const QByteArray& row, bool deleted)
     {
@@ -251,7 +322,7 @@ struct RowPage {
     }
     QByteArray Render() const
     {
-        QByteArray page(PageSize, '\0');
+        QByteArray page(Fmt->PageSize, '\0');
         page[0] = 0x01;
         page[1] = 0x01;
         put16(page, 2, quint32(Free()));
@@ -259,13 +330,13 @@ struct RowPage {
             std::memcpy(page.data() + 4, "LVAL", 4);
         else
             put32(page, 4, Owner);
-        put16(page, 12, quint32(Rows.size()));
-        int end = PageSize;
+        put16(page, Fmt->RowCountOffset, quint32(Rows.size()));
+        int end = Fmt->PageSize;
         for (size_t i = 0; i < Rows.size(); ++i) {
             end -= Rows[i].size();
             std::memcpy(page.data() + end, Rows[i].constData(), size_t(Rows[i].size()));
             // Deletion sets both high bits: the row is gone and is no overflow pointer.
-            put16(page, DataHeader + 2 * int(i), quint32(end) | (Deleted[i] ? 0xc000u : 0u));
+            put16(page, Fmt->DataHeader() + 2 * int(i), quint32(end) | (Deleted[i] ? 0xc000u : 0u));
         }
         return page;
     }
@@ -285,11 +356,13 @@ struct File {
         QByteArray Bytes; // header, definition and usage pages
         RowPage Content;  // data, long-value and map-row pages
     };
+    const Format* Fmt = &Jet4Format;
     std::vector<Page> Pages;
 
     quint32 Allocate(Kind kind)
     {
         Pages.push_back(Page{kind, {}, {}});
+        Pages.back().Content.Fmt = Fmt;
         return quint32(Pages.size() - 1);
     }
     RowPage& Rows(quint32 page) { return Pages[page].Content; }
@@ -324,7 +397,8 @@ QByteArray longValueField(const QByteArray& data, int column, bool deleted, Long
         field.append(data);
         return field;
     }
-    if (data.size() <= MaxRowBytes) {
+    const Format& f = *store.Out->Fmt;
+    if (data.size() <= f.MaxRowBytes()) {
         const PageRow at = store.Put(column, data, deleted);
         append32(field, quint32(data.size()) | 0x40000000u);
         append32(field, at.Pointer());
@@ -333,10 +407,10 @@ QByteArray longValueField(const QByteArray& data, int column, bool deleted, Long
     }
     // A chain: each row points at the next, the last at nothing.
     std::vector<PageRow> links;
-    for (int from = 0; from < data.size(); from += ChainChunk) {
+    for (int from = 0; from < data.size(); from += f.ChainChunk()) {
         QByteArray row;
         append32(row, 0);
-        row.append(data.mid(from, ChainChunk));
+        row.append(data.mid(from, f.ChainChunk()));
         links.push_back(store.Put(column, row, deleted));
     }
     for (size_t i = 0; i + 1 < links.size(); ++i)
@@ -358,7 +432,8 @@ bool toInteger(const QVariant& v, qint64 low, qint64 high, qint64* out)
 }
 
 // Encodes a row; values are already checked.
-QByteArray encodeRow(const Layout& layout, const QVariantList& values, bool deleted, LongValueStore& store)
+QByteArray encodeRow(const Format& f, const Layout& layout, const QVariantList& values, bool deleted,
+                     LongValueStore& store)
 {
     const int count = int(layout.Columns.size());
     QByteArray fixed(layout.FixedBytes, '\0');
@@ -402,14 +477,14 @@ QByteArray encodeRow(const Layout& layout, const QVariantList& values, bool dele
             appendDouble(bytes, v.toDouble());
             break;
         case CodeText:
-            bytes = encodeText(v.toString(), true);
+            bytes = storedText(f, v.toString(), true);
             break;
         case CodeBinary:
             bytes = v.toByteArray();
             break;
         case CodeMemo: {
             const QString text = v.toString();
-            bytes = longValueField(encodeText(text, text.size() <= 1024), c.Number, deleted, store);
+            bytes = longValueField(storedText(f, text, text.size() <= 1024), c.Number, deleted, store);
             break;
         }
         case CodeOle:
@@ -424,9 +499,34 @@ QByteArray encodeRow(const Layout& layout, const QVariantList& values, bool dele
         }
     }
     QByteArray row;
-    append16(row, quint32(count));
+    if (f.Jet3)
+        row.append(char(count));
+    else
+        append16(row, quint32(count));
     row.append(fixed);
-    if (layout.VarCount > 0) {
+    if (f.Jet3 && layout.VarCount > 0) {
+        std::vector<int> offsets;
+        for (const QByteArray& v : vars) {
+            offsets.push_back(row.size());
+            row.append(v);
+        }
+        const int eod = row.size();
+        offsets.push_back(eod);
+        // Offsets are single bytes: the jump table names the first entry past
+        // each 256 bytes. Its length goes by the row's length, not by eod, so
+        // it may end in an entry that names nothing.
+        const int fixedTail = layout.VarCount + 1 + 1 + mask.size();
+        int jumps = 0;
+        while ((eod + fixedTail + jumps - 1) / 256 > jumps)
+            ++jumps;
+        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
+            row.append(char(*it & 0xff));
+        for (int k = jumps - 1; k >= 0; --k) {
+            const auto past = std::find_if(offsets.begin(), offsets.end(), [&](int o) { return o >= 256 * (k + 1); });
+            row.append(past == offsets.end() ? char(0xff) : char(past - offsets.begin()));
+        }
+        row.append(char(layout.VarCount));
+    } else if (layout.VarCount > 0) {
         std::vector<int> offsets;
         for (const QByteArray& v : vars) {
             offsets.push_back(row.size());
@@ -443,21 +543,25 @@ QByteArray encodeRow(const Layout& layout, const QVariantList& values, bool dele
 
 // A usage map row and the 0x05 pages a long one needs.
 struct UsageMap {
+    const Format* Fmt = &Jet4Format;
     std::set<quint32> Pages;
     std::vector<std::pair<quint32, quint32>> Buckets; // bucket, its 0x05 page
 
-    bool Inline() const { return Pages.empty() || *Pages.rbegin() - (*Pages.begin() & ~7u) < quint32(InlineMapPages); }
+    bool Inline() const
+    {
+        return Pages.empty() || *Pages.rbegin() - (*Pages.begin() & ~7u) < quint32(Fmt->InlineMapPages());
+    }
     std::set<quint32> BucketsNeeded() const
     {
         std::set<quint32> b;
         if (!Inline())
             for (quint32 p : Pages)
-                b.insert(p / MapPageBits);
+                b.insert(p / quint32(Fmt->MapPageBits()));
         return b;
     }
     QByteArray Row() const
     {
-        QByteArray row(MapRowBytes, '\0');
+        QByteArray row(Fmt->MapRowBytes, '\0');
         if (Inline()) {
             const quint32 start = Pages.empty() ? 0 : (*Pages.begin() & ~7u);
             put32(row, 1, start);
@@ -472,20 +576,21 @@ struct UsageMap {
     }
     QByteArray BucketPage(quint32 bucket) const
     {
-        QByteArray page(PageSize, '\0');
+        QByteArray page(Fmt->PageSize, '\0');
         page[0] = 0x05;
         page[1] = 0x01;
+        const quint32 bits = quint32(Fmt->MapPageBits());
         for (quint32 p : Pages) {
-            if (p / MapPageBits != bucket)
+            if (p / bits != bucket)
                 continue;
-            const quint32 bit = p % MapPageBits;
+            const quint32 bit = p % bits;
             page[4 + int(bit / 8)] = char(quint8(page[4 + int(bit / 8)]) | (1 << (bit % 8)));
         }
         return page;
     }
 };
 
-Layout layoutOf(const QString& name, bool system, const QList<ColumnDef>& defs, QString* error)
+Layout layoutOf(const Format& f, const QString& name, bool system, const QList<ColumnDef>& defs, QString* error)
 {
     Layout layout;
     layout.Name = name;
@@ -508,7 +613,7 @@ Layout layoutOf(const QString& name, bool system, const QList<ColumnDef>& defs, 
                              .arg(d.Size);
                 return {};
             }
-            c.Length = d.Size * 2;
+            c.Length = f.TextBytes(d.Size);
         } else if (d.ColumnType == Type::Memo || d.ColumnType == Type::Ole) {
             c.Length = 0;
         } else {
@@ -529,12 +634,19 @@ Layout layoutOf(const QString& name, bool system, const QList<ColumnDef>& defs, 
             c.VarIndex = layout.VarCount++;
         }
     }
+    // 0xff marks an unused jump entry in a Jet 3 row, so it must not be an index.
+    if (f.Jet3 && layout.VarCount > 254) {
+        *error = QStringLiteral("%1: a Jet 3 table has at most 254 text, memo and OLE columns").arg(name);
+        return {};
+    }
     return layout;
 }
 
 // The system tables: the catalog the reader starts from and the empty tables
 // it looks for relationships, queries and permissions in.
-Layout systemLayout(const QString& name, const std::vector<std::pair<QString, std::pair<quint8, int>>>& columns)
+// Text sizes are in characters, binary sizes in bytes.
+Layout systemLayout(const Format& f, const QString& name,
+                    const std::vector<std::pair<QString, std::pair<quint8, int>>>& columns)
 {
     Layout layout;
     layout.Name = name;
@@ -547,7 +659,7 @@ Layout systemLayout(const QString& name, const std::vector<std::pair<QString, st
         c.Number = number++;
         const int fixed = fixedSize(c.Code);
         c.Fixed = fixed >= 0;
-        c.Length = c.Fixed ? fixed : kind.second;
+        c.Length = c.Fixed ? fixed : c.Code == CodeText ? f.TextBytes(kind.second) : kind.second;
         layout.Columns.push_back(c);
     }
     for (Column& c : layout.Columns) {
@@ -561,12 +673,12 @@ Layout systemLayout(const QString& name, const std::vector<std::pair<QString, st
     return layout;
 }
 
-std::vector<Layout> systemLayouts()
+std::vector<Layout> systemLayouts(const Format& f)
 {
     return {
-        systemLayout(QStringLiteral("MSysObjects"), {{"Id", {CodeLong, 0}},
+        systemLayout(f, QStringLiteral("MSysObjects"), {{"Id", {CodeLong, 0}},
                                                      {"ParentId", {CodeLong, 0}},
-                                                     {"Name", {CodeText, 256}},
+                                                     {"Name", {CodeText, 128}},
                                                      {"Type", {CodeInteger, 0}},
                                                      {"DateCreate", {CodeDateTime, 0}},
                                                      {"DateUpdate", {CodeDateTime, 0}},
@@ -574,18 +686,18 @@ std::vector<Layout> systemLayouts()
                                                      {"Flags", {CodeLong, 0}},
                                                      {"Database", {CodeMemo, 0}},
                                                      {"Connect", {CodeMemo, 0}},
-                                                     {"ForeignName", {CodeText, 256}},
+                                                     {"ForeignName", {CodeText, 128}},
                                                      {"RmtInfoShort", {CodeBinary, 255}},
                                                      {"RmtInfoLong", {CodeOle, 0}},
                                                      {"Lv", {CodeOle, 0}},
                                                      {"LvProp", {CodeOle, 0}},
                                                      {"LvModule", {CodeOle, 0}},
                                                      {"LvExtra", {CodeOle, 0}}}),
-        systemLayout(QStringLiteral("MSysACEs"), {{"ACM", {CodeLong, 0}},
+        systemLayout(f, QStringLiteral("MSysACEs"), {{"ACM", {CodeLong, 0}},
                                                   {"FInheritable", {CodeBoolean, 0}},
                                                   {"ObjectId", {CodeLong, 0}},
                                                   {"SID", {CodeBinary, 255}}}),
-        systemLayout(QStringLiteral("MSysQueries"), {{"Attribute", {CodeByte, 0}},
+        systemLayout(f, QStringLiteral("MSysQueries"), {{"Attribute", {CodeByte, 0}},
                                                      {"Expression", {CodeMemo, 0}},
                                                      {"Flag", {CodeInteger, 0}},
                                                      {"LvExtra", {CodeOle, 0}},
@@ -593,42 +705,48 @@ std::vector<Layout> systemLayouts()
                                                      {"Name2", {CodeMemo, 0}},
                                                      {"ObjectId", {CodeLong, 0}},
                                                      {"Order", {CodeBinary, 255}}}),
-        systemLayout(QStringLiteral("MSysRelationships"), {{"ccolumn", {CodeLong, 0}},
+        systemLayout(f, QStringLiteral("MSysRelationships"), {{"ccolumn", {CodeLong, 0}},
                                                            {"grbit", {CodeLong, 0}},
                                                            {"icolumn", {CodeLong, 0}},
-                                                           {"szColumn", {CodeText, 128}},
-                                                           {"szObject", {CodeText, 128}},
-                                                           {"szReferencedColumn", {CodeText, 128}},
-                                                           {"szReferencedObject", {CodeText, 128}},
-                                                           {"szRelationship", {CodeText, 128}}}),
+                                                           {"szColumn", {CodeText, 64}},
+                                                           {"szObject", {CodeText, 64}},
+                                                           {"szReferencedColumn", {CodeText, 64}},
+                                                           {"szReferencedObject", {CodeText, 64}},
+                                                           {"szRelationship", {CodeText, 64}}}),
     };
 }
 
 // The design properties of a table and its columns (LvProp in the catalog),
 // the few the earlier program's files always carry. Readers take a table's
 // description from here and expect every table to have one.
-QByteArray propertyBlob(const Layout& layout)
+// Jet 3 has no compressed text, and so no property for it.
+QByteArray propertyBlob(const Format& f, const Layout& layout)
 {
     enum Name : quint16 { OrderByOn, DefaultView, Required, AllowZeroLength, UnicodeCompression, DisplayControl };
-    const char* const names[] = {"OrderByOn",       "DefaultView",        "Required",
-                                 "AllowZeroLength", "UnicodeCompression", "DisplayControl"};
+    const char* const allNames[] = {"OrderByOn",       "DefaultView",        "Required",
+                                    "AllowZeroLength", "UnicodeCompression", "DisplayControl"};
+    std::vector<Name> names;
+    for (quint16 n = OrderByOn; n <= DisplayControl; ++n)
+        if (!(f.Jet3 && n == UnicodeCompression))
+            names.push_back(Name(n));
+    auto index = [&](Name name) { return quint32(std::find(names.begin(), names.end(), name) - names.begin()); };
     auto chunk = [](quint16 type, const QByteArray& body) {
         QByteArray c;
         append32(c, quint32(body.size() + 6));
         append16(c, type);
         return c + body;
     };
-    auto entry = [](Name name, quint8 type, const QByteArray& value) {
+    auto entry = [&](Name name, quint8 type, const QByteArray& value) {
         QByteArray e;
         append16(e, quint32(value.size() + 8));
         e.append('\0');
         e.append(char(type));
-        append16(e, name);
+        append16(e, index(name));
         append16(e, quint32(value.size()));
         return e + value;
     };
-    auto block = [](const QString& owner, const QByteArray& entries) {
-        const QByteArray name = ucs2(owner);
+    auto block = [&](const QString& owner, const QByteArray& entries) {
+        const QByteArray name = storedName(f, owner);
         QByteArray b;
         append32(b, quint32(6 + name.size() + entries.size()));
         append16(b, quint32(name.size()));
@@ -642,18 +760,20 @@ QByteArray propertyBlob(const Layout& layout)
     append16(checkBox, 106);
 
     QByteArray list;
-    for (const char* n : names) {
-        const QByteArray name = ucs2(QString::fromLatin1(n));
+    for (const Name n : names) {
+        const QByteArray name = storedName(f, QString::fromLatin1(allNames[n]));
         append16(list, quint32(name.size()));
         list.append(name);
     }
-    QByteArray blob("MR2\0", 4);
+    QByteArray blob(f.Jet3 ? "KKD\0" : "MR2\0", 4);
     blob += chunk(0x80, list);
     blob += chunk(0x00, block({}, entry(OrderByOn, CodeBoolean, no) + entry(DefaultView, CodeInteger, datasheet)));
     for (const Column& c : layout.Columns) {
         QByteArray entries = entry(Required, CodeBoolean, no);
         if (c.Textual())
-            entries += entry(AllowZeroLength, CodeBoolean, yes) + entry(UnicodeCompression, CodeBoolean, yes);
+            entries += entry(AllowZeroLength, CodeBoolean, yes);
+        if (c.Textual() && !f.Jet3)
+            entries += entry(UnicodeCompression, CodeBoolean, yes);
         if (c.Code == CodeBoolean)
             entries += entry(DisplayControl, CodeInteger, checkBox);
         blob += chunk(0x01, block(c.Name, entries));
@@ -664,6 +784,7 @@ QByteArray propertyBlob(const Layout& layout)
 // The table definition's bytes as one stream; the first 8 bytes are the page
 // header, which each continuation page repeats.
 struct Definition {
+    const Format* Fmt = &Jet4Format;
     const Layout* Table = nullptr;
     quint32 FirstPage = 0;
     int PageCount = 1;
@@ -679,20 +800,71 @@ struct Definition {
     }
     int Length() const
     {
-        int n = 63 + 25 * int(Table->Columns.size());
+        const bool jet3 = Fmt->Jet3;
+        int n = (jet3 ? 43 : 63) + (jet3 ? 18 : 25) * int(Table->Columns.size());
         for (const Column& c : Table->Columns)
-            n += 2 + 2 * int(c.Name.size());
+            n += (jet3 ? 1 : 2) + Fmt->TextBytes(int(c.Name.size()));
         return n + 10 * LongColumns() + 2;
     }
     // Continuation pages repeat the 8-byte header.
-    static int PagesFor(int length)
+    int PagesFor(int length) const
     {
-        const int rest = std::max(0, length - PageSize);
-        return 1 + (rest + PageSize - 9) / (PageSize - 8);
+        const int size = Fmt->PageSize;
+        const int rest = std::max(0, length - size);
+        return 1 + (rest + size - 9) / (size - 8);
+    }
+
+    QByteArray Jet3Stream() const
+    {
+        QByteArray b(43, '\0');
+        b[0] = 0x02;
+        b[1] = 0x01;
+        b[2] = 'V';
+        b[3] = 'C';
+        put32(b, 8, quint32(Length()));
+        put32(b, 12, RowCount);
+        put32(b, 16, LastAutoNumber);
+        b[20] = Table->System ? 0x53 : 0x4e;
+        put16(b, 21, quint32(Table->Columns.size()));
+        put16(b, 23, quint32(Table->VarCount));
+        put16(b, 25, quint32(Table->Columns.size()));
+        put32(b, 27, 0); // no indexes
+        put32(b, 31, 0);
+        put32(b, 35, Owned.Pointer());
+        put32(b, 39, FreeSpace.Pointer());
+        for (const Column& c : Table->Columns) {
+            QByteArray e(18, '\0');
+            e[0] = char(c.Code);
+            put16(e, 1, quint32(c.Number));
+            put16(e, 3, quint32(c.Fixed ? 0 : c.VarIndex));
+            put16(e, 5, quint32(c.Number));
+            if (c.Textual()) {
+                put16(e, 7, GeneralSortOrder);
+                put16(e, 9, CodePage);
+            }
+            e[13] = char((c.Fixed ? 0x01 : 0x00) | 0x02 | (c.AutoNumber ? 0x04 : 0x00));
+            put16(e, 14, quint32(c.Fixed ? c.FixedOffset : 0));
+            put16(e, 16, quint32(c.Length));
+            b.append(e);
+        }
+        for (const Column& c : Table->Columns) {
+            const QByteArray name = cp1252(c.Name);
+            b.append(char(name.size()));
+            b.append(name);
+        }
+        for (const auto& [column, maps] : LongValueMaps) {
+            append16(b, quint32(column));
+            append32(b, maps.first.Pointer());
+            append32(b, maps.second.Pointer());
+        }
+        append16(b, 0xffff);
+        return b;
     }
 
     QByteArray Stream() const
     {
+        if (Fmt->Jet3)
+            return Jet3Stream();
         QByteArray b(63, '\0');
         b[0] = 0x02;
         b[1] = 0x01;
@@ -740,23 +912,29 @@ struct Definition {
     void Render(File& out) const
     {
         const QByteArray stream = Stream();
+        const int size = Fmt->PageSize;
         int from = 0;
         for (int i = 0; i < PageCount; ++i) {
-            QByteArray page(PageSize, '\0');
+            QByteArray page(size, '\0');
             const int header = i == 0 ? 0 : 8;
-            const int take = std::min(PageSize - header, int(stream.size()) - from);
+            const int take = std::min(size - header, int(stream.size()) - from);
             std::memcpy(page.data() + header, stream.constData() + from, size_t(take));
             from += take;
             page[0] = 0x02;
             page[1] = 0x01;
-            put16(page, 2, quint32(PageSize - header - take));
+            if (Fmt->Jet3) {
+                page[2] = 'V';
+                page[3] = 'C';
+            } else {
+                put16(page, 2, quint32(size - header - take));
+            }
             put32(page, 4, i + 1 < PageCount ? FirstPage + quint32(i) + 1 : 0);
             out.Pages[FirstPage + quint32(i)].Bytes = page;
         }
     }
 };
 
-QString checkValue(const Column& c, const QVariant& v)
+QString checkValue(const Format& f, const Column& c, const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -787,11 +965,13 @@ QString checkValue(const Column& c, const QVariant& v)
     case CodeText:
         if (v.metaType().id() != QMetaType::QString)
             return QStringLiteral("not a text");
-        if (v.toString().size() * 2 > c.Length)
-            return QStringLiteral("%1 characters where %2 fit").arg(v.toString().size()).arg(c.Length / 2);
-        return {};
+        if (f.TextBytes(int(v.toString().size())) > c.Length)
+            return QStringLiteral("%1 characters where %2 fit").arg(v.toString().size()).arg(f.Jet3 ? c.Length : c.Length / 2);
+        return f.Jet3 ? notInCodePage(v.toString()) : QString();
     case CodeMemo:
-        return v.metaType().id() == QMetaType::QString ? QString() : QStringLiteral("not a text");
+        if (v.metaType().id() != QMetaType::QString)
+            return QStringLiteral("not a text");
+        return f.Jet3 ? notInCodePage(v.toString()) : QString();
     case CodeOle:
     case CodeBinary:
         return v.metaType().id() == QMetaType::QByteArray ? QString() : QStringLiteral("not bytes");
@@ -911,8 +1091,9 @@ bool Writer::Write(const QString& path, QString* error) const
 
 bool Writer::Build(QByteArray* result, QString* error) const
 {
+    const Format& f = m_version == Version::Jet3 ? Jet3Format : Jet4Format;
     // Layouts and checked rows, the system tables first.
-    std::vector<Layout> layouts = systemLayouts();
+    std::vector<Layout> layouts = systemLayouts(f);
     const size_t systemCount = layouts.size();
     std::vector<std::vector<Row>> rows(systemCount);
     std::vector<qint64> lastAutoNumber(systemCount, 0);
@@ -928,7 +1109,11 @@ bool Writer::Build(QByteArray* result, QString* error) const
             *error = QStringLiteral("%1: a table needs a name of its own of up to 64 characters").arg(t.Def.Name);
             return false;
         }
-        Layout layout = layoutOf(t.Def.Name, false, t.Def.Columns, error);
+        if (const QString why = f.Jet3 ? notInCodePage(t.Def.Name) : QString(); !why.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(t.Def.Name, why);
+            return false;
+        }
+        Layout layout = layoutOf(f, t.Def.Name, false, t.Def.Columns, error);
         if (layout.Columns.empty())
             return false;
         std::set<QString> columnNames;
@@ -936,6 +1121,10 @@ bool Writer::Build(QByteArray* result, QString* error) const
             if (c.Name.isEmpty() || c.Name.size() > 64 || !columnNames.insert(c.Name.toLower()).second) {
                 *error = QStringLiteral("%1.%2: a column needs a name of its own of up to 64 characters")
                              .arg(t.Def.Name, c.Name);
+                return false;
+            }
+            if (const QString why = f.Jet3 ? notInCodePage(c.Name) : QString(); !why.isEmpty()) {
+                *error = QStringLiteral("%1.%2: %3").arg(t.Def.Name, c.Name, why);
                 return false;
             }
         }
@@ -954,7 +1143,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
                 const Column& c = layout.Columns[i];
                 if (c.AutoNumber && r.Values[int(i)].isNull())
                     continue;
-                const QString why = checkValue(c, r.Values[int(i)]);
+                const QString why = checkValue(f, c, r.Values[int(i)]);
                 if (!why.isEmpty()) {
                     *error = QStringLiteral("%1 row %2, %3: %4").arg(t.Def.Name).arg(n).arg(c.Name, why);
                     return false;
@@ -969,16 +1158,18 @@ bool Writer::Build(QByteArray* result, QString* error) const
     }
 
     File out;
+    out.Fmt = &f;
     out.Allocate(File::Kind::Header);
-    out.Pages[0].Bytes = headerPage();
+    out.Pages[0].Bytes = headerPage(f);
     const quint32 firstMapPage = out.Allocate(File::Kind::Rows);
 
     // The definitions first, so that the catalog can name their pages; the
     // catalog's own must be page 2, where a reader starts.
     std::vector<Definition> defs(layouts.size());
     for (size_t i = 0; i < layouts.size(); ++i) {
+        defs[i].Fmt = &f;
         defs[i].Table = &layouts[i];
-        defs[i].PageCount = Definition::PagesFor(defs[i].Length());
+        defs[i].PageCount = defs[i].PagesFor(defs[i].Length());
         defs[i].FirstPage = out.Allocate(File::Kind::Definition);
         for (int p = 1; p < defs[i].PageCount; ++p)
             out.Allocate(File::Kind::Definition);
@@ -988,7 +1179,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
         rows[0].push_back(Row{{QVariant(qint64(defs[i].FirstPage)), QVariant(qint64(0x0f000001)), layouts[i].Name,
                                QVariant(1), QVariant(CatalogDate), QVariant(CatalogDate), QVariant(),
                                QVariant(qint64(qint32(flags))), QVariant(), QVariant(), QVariant(), QVariant(),
-                               QVariant(), QVariant(), propertyBlob(layouts[i]), QVariant(), QVariant()},
+                               QVariant(), QVariant(), propertyBlob(f, layouts[i]), QVariant(), QVariant()},
                               false});
     }
 
@@ -1002,8 +1193,8 @@ bool Writer::Build(QByteArray* result, QString* error) const
         store.Out = &out;
         quint32 current = 0;
         for (const Row& r : rows[i]) {
-            const QByteArray row = encodeRow(layout, r.Values, r.Deleted, store);
-            if (row.size() > MaxRowBytes) {
+            const QByteArray row = encodeRow(f, layout, r.Values, r.Deleted, store);
+            if (row.size() > f.MaxRowBytes()) {
                 *error = QStringLiteral("%1: a row of %2 bytes is longer than a page holds")
                              .arg(layout.Name)
                              .arg(row.size());
@@ -1025,8 +1216,10 @@ bool Writer::Build(QByteArray* result, QString* error) const
     // then those of each long-value column.
     std::vector<UsageMap> maps;
     maps.emplace_back(); // all pages, filled in last
+    maps.back().Fmt = &f;
     for (size_t i = 0; i < layouts.size(); ++i) {
         UsageMap owned, free;
+        owned.Fmt = free.Fmt = &f;
         owned.Pages = dataPages[i];
         for (quint32 p : dataPages[i])
             if (out.Rows(p).Free() > 0)
@@ -1037,6 +1230,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
             if (!c.LongValue())
                 continue;
             UsageMap lvOwned, lvFree;
+            lvOwned.Fmt = lvFree.Fmt = &f;
             lvOwned.Pages = stores[i].PagesOfColumn[c.Number];
             for (quint32 p : lvOwned.Pages)
                 if (out.Rows(p).Free() > 0)
@@ -1046,7 +1240,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
         }
     }
     // Map rows beyond the first map page go on further ones.
-    const int rowsPerMapPage = (PageSize - DataHeader) / (MapRowBytes + 2);
+    const int rowsPerMapPage = (f.PageSize - f.DataHeader()) / (f.MapRowBytes + 2);
     std::vector<PageRow> mapRows;
     std::vector<quint32> mapPages{firstMapPage};
     for (size_t m = 0; m < maps.size(); ++m) {
@@ -1072,7 +1266,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
     }
     for (const UsageMap& m : maps) {
         for (const auto& [bucket, page] : m.Buckets) {
-            if (bucket >= quint32(MapPagePointers)) {
+            if (bucket >= quint32(f.MapPagePointers())) {
                 *error = QStringLiteral("the file would be larger than a usage map reaches");
                 return false;
             }
@@ -1095,7 +1289,7 @@ bool Writer::Build(QByteArray* result, QString* error) const
     }
 
     result->clear();
-    result->reserve(qsizetype(out.Pages.size()) * PageSize);
+    result->reserve(qsizetype(out.Pages.size()) * f.PageSize);
     for (const File::Page& p : out.Pages)
         result->append(p.PageKind == File::Kind::Rows ? p.Content.Render() : p.Bytes);
     return true;

@@ -1,16 +1,19 @@
 #pragma once
 
-// Writes Jet 4 database files (the .mdb of the earlier Windows program) from
-// scratch, so that the import can be tested against files of every shape
-// without a copy of that program. Only what a reader needs is written: the
-// header page, the system catalog, table definitions without indexes, usage
-// maps, data pages and long-value pages.
+// Writes Jet 4 and Jet 3 database files (the .mdb of the earlier Windows
+// program; older installations kept Jet 3) from scratch, so that the import can
+// be tested against files of every shape without a copy of that program. Only
+// what a reader needs is written: the header page, the system catalog, table
+// definitions without indexes, usage maps, data pages and long-value pages.
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 namespace qern::jet {
+
+// Jet 3: pages of 2 kB, text in code page 1252. Jet 4: pages of 4 kB, UCS-2 text.
+enum class Version { Jet3, Jet4 };
 
 enum class Type { Boolean, Byte, Integer, Long, Currency, Single, Double, DateTime, Text, Ole, Memo };
 
@@ -32,8 +35,12 @@ struct TableDef {
 // kept to 1/10000; Single and Double doubles; DateTime a double day count since
 // 30 Dec 1899 with the time of day as fraction; Text and Memo QString; Ole
 // QByteArray. A null AutoNumber value is numbered on from the highest so far.
+// Jet 3 keeps names and text in code page 1252: Build refuses what it lacks.
 class Writer {
 public:
+    explicit Writer(Version version = Version::Jet4) : m_version(version) {}
+    Version FileVersion() const { return m_version; }
+
     void AddTable(const TableDef& table);
     void AddRow(const QString& table, const QVariantList& values);
     // Written and then marked deleted, as the earlier program leaves a removed
@@ -66,6 +73,7 @@ private:
     // The rows with their autonumbers, and the highest one given.
     static QList<Row> Numbered(const Table& table, qint64* last);
 
+    Version m_version = Version::Jet4;
     QList<Table> m_tables;
 };
 
