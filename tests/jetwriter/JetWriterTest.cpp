@@ -145,16 +145,48 @@ TEST(JetWriter, LibmdbReadsEveryLiveFixtureRowAsWritten)
 
 TEST(JetWriter, DeletedFixtureRowsAreInTheFileButNotRead)
 {
-    const QString path = QStringLiteral(QERN_JET_FIXTURES "/main-current.mdb");
-    // Stored as compressed text, one byte a character.
-    EXPECT_TRUE(readFile(path).contains(QByteArray("\xff\xfeGel\xf6scht Gustav")));
+    // Jet 4 as compressed text, Jet 3 in its code page: one byte a character either way.
+    const std::pair<const char*, QByteArray> files[] = {
+        {"main-current.mdb", QByteArray("\xff\xfeGel\xf6scht Gustav")},
+        {"main-jet3.mdb", QByteArray("Gel\xf6scht Gustav")},
+    };
+    for (const auto& [name, stored] : files) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(QERN_JET_FIXTURES "/") + QLatin1String(name);
+        EXPECT_TRUE(readFile(path).contains(stored));
+        QString error;
+        MdbTable patients;
+        ASSERT_TRUE(test::MdbReadTable(path, QStringLiteral("ZeCust"), &patients, &error)) << error.toStdString();
+        QStringList numbers;
+        for (const QList<MdbCell>& row : patients.Rows)
+            numbers.append(row[1].Text);
+        EXPECT_EQ(numbers, QStringList({"P0001", "P0002", "P0003", "P0004", "P0006"}));
+    }
+}
+
+// What makes the file Jet 3 to a reader: the version byte, 2 kB pages, and
+// text as single bytes of code page 1252, where it differs from Latin-1 too.
+TEST(JetWriter, Jet3FixtureIsJet3WithCodePageText)
+{
+    const QByteArray file = readFile(QStringLiteral(QERN_JET_FIXTURES "/main-jet3.mdb"));
+    ASSERT_GT(file.size(), 2048);
+    EXPECT_EQ(file[0x14], '\0');
+    EXPECT_EQ(file.size() % 2048, 0);
+    EXPECT_EQ(file.mid(2048, 2), QByteArray("\x01\x01", 2));       // page 1: the usage map rows
+    EXPECT_EQ(file.mid(2 * 2048, 4), QByteArray("\x02\x01VC", 4)); // page 2: the catalog's definition
+    EXPECT_TRUE(file.contains(QByteArray("Zo\xeb M\xfcller")));
+    EXPECT_TRUE(file.contains(QByteArray("120 \x80 \x96 \x84"
+                                         "bezahlt\x93 \x85 \x8cuvre \x99")));
+    EXPECT_FALSE(file.contains(QByteArray("\xff\xfe")));
+
     QString error;
     MdbTable patients;
-    ASSERT_TRUE(test::MdbReadTable(path, QStringLiteral("ZeCust"), &patients, &error)) << error.toStdString();
-    QStringList numbers;
-    for (const QList<MdbCell>& row : patients.Rows)
-        numbers.append(row[1].Text);
-    EXPECT_EQ(numbers, QStringList({"P0001", "P0002", "P0003", "P0004", "P0006"}));
+    ASSERT_TRUE(test::MdbReadTable(QStringLiteral(QERN_JET_FIXTURES "/main-jet3.mdb"), QStringLiteral("ZeCust"),
+                                   &patients, &error))
+        << error.toStdString();
+    ASSERT_EQ(patients.Rows.size(), 5);
+    EXPECT_EQ(patients.Rows[0][2].Text, QStringLiteral("Zoë Müller"));
+    EXPECT_EQ(patients.Rows[1][13].Text, QStringLiteral("Rechnung 120 € – „bezahlt“ … Œuvre ™"));
 }
 
 TEST(JetWriter, FixtureProtocolPictureIsAPng)
@@ -167,28 +199,79 @@ TEST(JetWriter, FixtureProtocolPictureIsAPng)
 }
 
 // Memo and OLE values on each side of every boundary of their storage: inline
-// in the row, one long-value page, a chain of them.
+// in the row, one long-value page, a chain of them. A long-value row holds the
+// page less its header and one row offset; a chained one 4 bytes less.
 TEST(JetWriter, LongValuesRoundTripAcrossPageBoundaries)
 {
     const TableDef table{QStringLiteral("Long"),
                          {{QStringLiteral("Id"), Type::Long, 0, true},
                           {QStringLiteral("Note"), Type::Memo},
                           {QStringLiteral("Blob"), Type::Ole}}};
-    Writer w;
-    w.AddTable(table);
-    const int sizes[] = {0, 1, 63, 64, 65, 4075, 4076, 4077, 4080, 4081, 8152, 8153, 8156, 20000};
-    for (const int bytes : sizes) {
-        // Cyrillic text takes two bytes a character; Latin text is compressed up to 1024 characters.
-        const QString cyrillic = QString(bytes / 2, QChar(0x416));
-        const QString latin = LongMemo(bytes);
-        w.AddRow(table.Name, {QVariant(), cyrillic, LongBinary(bytes, quint32(bytes))});
-        w.AddRow(table.Name, {QVariant(), latin, QByteArray(bytes, 'o')});
-        w.AddDeletedRow(table.Name, {QVariant(), latin, LongBinary(bytes, 1)});
+    struct Case {
+        Version FileVersion;
+        std::vector<int> Sizes;
+        QChar Wide; // a character of two bytes in Jet 4; in Jet 3 one of 1252's own
+    };
+    const Case cases[] = {
+        {Version::Jet4, {0, 1, 63, 64, 65, 4075, 4076, 4077, 4080, 4081, 8152, 8153, 8156, 20000}, QChar(0x416)},
+        {Version::Jet3, {0, 1, 63, 64, 65, 2031, 2032, 2033, 2035, 2036, 2037, 4064, 4065, 4068, 20000}, QChar(0x20ac)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FileVersion == Version::Jet3 ? "Jet 3" : "Jet 4");
+        Writer w(c.FileVersion);
+        w.AddTable(table);
+        const int perCharacter = c.FileVersion == Version::Jet3 ? 1 : 2;
+        for (const int bytes : c.Sizes) {
+            // Jet 4 compresses Latin text up to 1024 characters; Jet 3 stores it as it is.
+            const QString wide = QString(bytes / perCharacter, c.Wide);
+            const QString latin = LongMemo(bytes);
+            w.AddRow(table.Name, {QVariant(), wide, LongBinary(bytes, quint32(bytes))});
+            w.AddRow(table.Name, {QVariant(), latin, QByteArray(bytes, 'o')});
+            w.AddDeletedRow(table.Name, {QVariant(), latin, LongBinary(bytes, 1)});
+        }
+        w.AddRow(table.Name, {QVariant(), QVariant(), QVariant()});
+        QTemporaryDir dir;
+        QString error;
+        const QString path = dir.filePath(QStringLiteral("long.mdb"));
+        ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
+        expectReadsAsWritten(path, w);
     }
-    w.AddRow(table.Name, {QVariant(), QVariant(), QVariant()});
+}
+
+// Jet 3 row offsets are single bytes: rows whose columns and end lie on each
+// side of every 256-byte step, with NULL and empty values between, and rows
+// whose offset table alone pushes them over a step.
+TEST(JetWriter, Jet3RowsReadAcrossTheirOneByteOffsets)
+{
+    const TableDef table{QStringLiteral("Steps"),
+                         {{QStringLiteral("Id"), Type::Long, 0, true},
+                          {QStringLiteral("A"), Type::Text, 255},
+                          {QStringLiteral("B"), Type::Text, 255},
+                          {QStringLiteral("Flag"), Type::Boolean},
+                          {QStringLiteral("C"), Type::Text, 255},
+                          {QStringLiteral("D"), Type::Text, 255},
+                          {QStringLiteral("Note"), Type::Memo}}};
+    Writer w(Version::Jet3);
+    w.AddTable(table);
+    const QString full(255, QChar(0xe9));
+    for (int a = 225; a <= 255; ++a) {
+        const QString first = QString(a, QChar('a'));
+        for (int filled = 0; filled <= 3; ++filled) {
+            QVariantList row{QVariant(),
+                             first,
+                             QVariant(),
+                             a % 2 == 0,
+                             QStringLiteral(""),
+                             QVariant(),
+                             QStringLiteral("n%1").arg(a)};
+            for (int k = 0; k < filled; ++k)
+                row[k == 0 ? 2 : k == 1 ? 4 : 5] = full;
+            w.AddRow(table.Name, row);
+        }
+    }
     QTemporaryDir dir;
     QString error;
-    const QString path = dir.filePath(QStringLiteral("long.mdb"));
+    const QString path = dir.filePath(QStringLiteral("steps.mdb"));
     ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
     expectReadsAsWritten(path, w);
 }
@@ -197,35 +280,38 @@ TEST(JetWriter, LongValuesRoundTripAcrossPageBoundaries)
 // a table with only deleted rows; autonumbers given and continued.
 TEST(JetWriter, WideTablesManyRowsAndAutonumbers)
 {
-    TableDef wide{QStringLiteral("Wide"), {}};
-    for (int i = 0; i < 150; ++i)
-        wide.Columns.append({QStringLiteral("Column_with_a_long_descriptive_name_%1").arg(i),
-                             i % 3 == 0 ? Type::Double : Type::Text, 10});
-    const TableDef tiny{QStringLiteral("Tiny"), {{QStringLiteral("N"), Type::Byte}}};
-    const TableDef gone{QStringLiteral("Gone"), {{QStringLiteral("Id"), Type::Long, 0, true}}};
-    const TableDef numbered{QStringLiteral("Numbered"),
-                            {{QStringLiteral("Id"), Type::Long, 0, true}, {QStringLiteral("Name"), Type::Text, 5}}};
-    Writer w;
-    for (const TableDef& t : {wide, tiny, gone, numbered})
-        w.AddTable(t);
-    for (int r = 0; r < 3; ++r) {
-        QVariantList values;
+    for (const Version version : {Version::Jet4, Version::Jet3}) {
+        SCOPED_TRACE(version == Version::Jet3 ? "Jet 3" : "Jet 4");
+        TableDef wide{QStringLiteral("Wide"), {}};
         for (int i = 0; i < 150; ++i)
-            values.append(i % 3 == 0 ? QVariant(i * 1.5 + r) : QVariant(QStringLiteral("r%1c%2").arg(r).arg(i)));
-        w.AddRow(wide.Name, values);
+            wide.Columns.append({QStringLiteral("Column_with_a_long_descriptive_name_%1").arg(i),
+                                 i % 3 == 0 ? Type::Double : Type::Text, 10});
+        const TableDef tiny{QStringLiteral("Tiny"), {{QStringLiteral("N"), Type::Byte}}};
+        const TableDef gone{QStringLiteral("Gone"), {{QStringLiteral("Id"), Type::Long, 0, true}}};
+        const TableDef numbered{QStringLiteral("Numbered"),
+                                {{QStringLiteral("Id"), Type::Long, 0, true}, {QStringLiteral("Name"), Type::Text, 5}}};
+        Writer w(version);
+        for (const TableDef& t : {wide, tiny, gone, numbered})
+            w.AddTable(t);
+        for (int r = 0; r < 3; ++r) {
+            QVariantList values;
+            for (int i = 0; i < 150; ++i)
+                values.append(i % 3 == 0 ? QVariant(i * 1.5 + r) : QVariant(QStringLiteral("r%1c%2").arg(r).arg(i)));
+            w.AddRow(wide.Name, values);
+        }
+        for (int r = 0; r < 700; ++r)
+            w.AddRow(tiny.Name, {r % 256});
+        w.AddDeletedRow(gone.Name, {QVariant()});
+        w.AddRow(numbered.Name, {QVariant(), QStringLiteral("a")});
+        w.AddRow(numbered.Name, {10, QStringLiteral("b")});
+        w.AddRow(numbered.Name, {QVariant(), QStringLiteral("c")});
+        QTemporaryDir dir;
+        QString error;
+        const QString path = dir.filePath(QStringLiteral("wide.mdb"));
+        ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
+        expectReadsAsWritten(path, w);
+        EXPECT_EQ(w.LiveRows(numbered.Name).last().first().toInt(), 11);
     }
-    for (int r = 0; r < 700; ++r)
-        w.AddRow(tiny.Name, {r % 256});
-    w.AddDeletedRow(gone.Name, {QVariant()});
-    w.AddRow(numbered.Name, {QVariant(), QStringLiteral("a")});
-    w.AddRow(numbered.Name, {10, QStringLiteral("b")});
-    w.AddRow(numbered.Name, {QVariant(), QStringLiteral("c")});
-    QTemporaryDir dir;
-    QString error;
-    const QString path = dir.filePath(QStringLiteral("wide.mdb"));
-    ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
-    expectReadsAsWritten(path, w);
-    EXPECT_EQ(w.LiveRows(numbered.Name).last().first().toInt(), 11);
 }
 
 TEST(JetWriter, BulkDatabaseReadsCompletely)
@@ -326,6 +412,96 @@ TEST(JetWriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
         EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.mdb")});
+}
+
+} // namespace
+
+namespace {
+
+// Jet 3 refuses what code page 1252 lacks, where Jet 4 takes it; and what is
+// too long for Jet 3's smaller page or single-byte text.
+TEST(JetWriter, Jet3RefusesWhatItsCodePageLacks)
+{
+    const TableDef t{QStringLiteral("T"), {{QStringLiteral("S"), Type::Text, 3}, {QStringLiteral("M"), Type::Memo}}};
+    struct Case {
+        const char* Name;
+        std::function<void(Writer&)> Fill;
+        const char* Error;
+        bool Jet4Takes;
+    };
+    const Case cases[] = {
+        {"Japanese text",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {QStringLiteral("太田"), QVariant()});
+         },
+         "T row 1, S: '太' (U+592A) is not in code page 1252", true},
+        {"Cyrillic memo, later row",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {QStringLiteral("€"), QStringLiteral("ok")});
+             w.AddRow(t.Name, {QVariant(), QStringLiteral("Кратко")});
+         },
+         "T row 2, M: 'К' (U+041A) is not in code page 1252", true},
+        {"a control character 1252 leaves out",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {QString(QChar(0x81)), QVariant()});
+         },
+         "(U+0081) is not in code page", true},
+        {"table name",
+         [&](Writer& w) {
+             w.AddTable({QStringLiteral("Ωmega"), t.Columns});
+         },
+         "Ωmega: 'Ω' (U+03A9) is not in code page 1252", true},
+        {"column name",
+         [&](Writer& w) {
+             w.AddTable({QStringLiteral("U"), {{QStringLiteral("Größe∑"), Type::Long}}});
+         },
+         "U.Größe∑: '∑' (U+2211) is not in code page 1252", true},
+        {"text too long",
+         [&](Writer& w) {
+             w.AddRow(t.Name, {QStringLiteral("äöüß"), QVariant()});
+         },
+         "4 characters where 3 fit", false},
+        {"row longer than a 2 kB page",
+         [&](Writer& w) {
+             TableDef big{QStringLiteral("Big"), {}};
+             for (int i = 0; i < 9; ++i)
+                 big.Columns.append({QStringLiteral("T%1").arg(i), Type::Text, 255});
+             w.AddTable(big);
+             w.AddRow(big.Name, QVariantList(9, QString(255, QLatin1Char('x'))));
+         },
+         "longer than a page holds", true},
+        {"255 variable columns",
+         [&](Writer& w) {
+             TableDef many{QStringLiteral("Many"), {}};
+             for (int i = 0; i < 255; ++i)
+                 many.Columns.append({QStringLiteral("T%1").arg(i), Type::Text, 1});
+             w.AddTable(many);
+         },
+         "at most 254", true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.mdb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier contents");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Writer jet3(Version::Jet3);
+        jet3.AddTable(t);
+        c.Fill(jet3);
+        QString error;
+        EXPECT_FALSE(jet3.Write(path, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Error))) << error.toStdString();
+        EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
+
+        Writer jet4;
+        jet4.AddTable(t);
+        c.Fill(jet4);
+        QByteArray built;
+        EXPECT_EQ(jet4.Build(&built, &error), c.Jet4Takes) << error.toStdString();
+    }
 }
 
 } // namespace

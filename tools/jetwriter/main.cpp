@@ -1,4 +1,4 @@
-// qern-jetgen: writes Jet 4 databases laid out as the earlier Windows program
+// qern-jetgen: writes Jet 4 (and one Jet 3) databases laid out as the earlier Windows program
 // left them, to test the import with.
 //
 //   qern-jetgen fixtures OUTDIR
