@@ -144,11 +144,13 @@ TEST_F(AccessTakeOver, AnAccessQernMdbIsTakenOverOnceAndKeptAsItWas)
     EXPECT_EQ(sha256(File(putBack.BackupFile)), original);
 }
 
-// The older layout: the columns it lacks stay empty, so its measurements read
-// back with quality values of 0.
-TEST_F(AccessTakeOver, TheOlderLayoutComesInWithTheLaterColumnsEmpty)
+// The older layout, as Access 2000-2003 and Access 97 wrote it: the columns
+// it lacks stay empty, so its measurements read back with quality values of 0.
+class AccessTakeOverOfOlderLayout : public AccessTakeOver, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AccessTakeOverOfOlderLayout, TheOlderLayoutComesInWithTheLaterColumnsEmpty)
 {
-    Place("main-older.mdb", QStringLiteral("qern4.mdb"));
+    Place(GetParam(), QStringLiteral("qern4.mdb"));
     const StartupOutcome outcome = Run();
     ASSERT_TRUE(outcome.Transferred) << display_.Reports.join(" | ").toStdString();
     EXPECT_EQ(outcome.Counts.Measurements, 9);
@@ -164,6 +166,9 @@ TEST_F(AccessTakeOver, TheOlderLayoutComesInWithTheLaterColumnsEmpty)
     EXPECT_EQ(rows.Rows[0].Quality[1], 0.0);
     EXPECT_EQ(rows.Rows[0].Raw[24], 24.5) << "the newest first: the small set";
 }
+
+// Access 2000-2003 and Access 97.
+INSTANTIATE_TEST_SUITE_P(Jet4AndJet3, AccessTakeOverOfOlderLayout, testing::Values("main-older.mdb", "main-jet3.mdb"));
 
 // The earlier program's own qern6.mdb copied into the folder is taken over,
 // not reported as unreadable; with a qern.mdb waiting as well, the program

@@ -197,6 +197,31 @@ TEST(JetDatabase, TheMainLayoutReadsCellForCell)
     EXPECT_FALSE(cell(*db, "ZeData", measurements[4], "Memo1").isNull());
 }
 
+// Access 97 keeps text in the database's code page, not in UTF-16; its long
+// values sit on pages half the size.
+TEST(JetDatabase, AnAccess97FileReadsToo)
+{
+    const auto db = open(fixture("main-jet3.mdb"));
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->Format(), DatabaseFormat::Jet3);
+    const QList<QVariantList> patients = readAll(*db, QStringLiteral("ZeCust"));
+    const QList<QVariantList> measurements = readAll(*db, QStringLiteral("ZeData"));
+    const QList<QVariantList> protocols = readAll(*db, QStringLiteral("ZePro"));
+    ASSERT_EQ(patients.size(), 5);
+    ASSERT_EQ(measurements.size(), 9);
+    ASSERT_EQ(protocols.size(), 2);
+    EXPECT_EQ(cell(*db, "ZeCust", patients[0], "Name").toString(), QStringLiteral("Zoë Müller"));
+    EXPECT_EQ(cell(*db, "ZeCust", patients[3], "Name").toString(), QStringLiteral("O'Brien \"Jack\""));
+    // Where Windows-1252 is not Latin-1.
+    EXPECT_EQ(cell(*db, "ZeCust", patients[1], "Memo").toString(),
+              QStringLiteral("Rechnung 120 € – „bezahlt“ … Œuvre ™"));
+    EXPECT_EQ(cell(*db, "ZeCust", patients[0], "DBirth").toDouble(), 27467.0);
+    EXPECT_EQ(cell(*db, "ZeData", measurements[0], "ZeDate").toDouble(), 37716.60434027778);
+    EXPECT_EQ(cell(*db, "ZeData", measurements[1], "Memo1").toString(), jet::LongMemo(4600));
+    EXPECT_EQ(cell(*db, "ZePro", protocols[0], "ProPict").toByteArray(), jet::FixturePicture());
+    EXPECT_EQ(db->Table(QStringLiteral("ZeCust"))->Columns[2].Size, 50) << "text sizes in characters";
+}
+
 // The name says nothing: a SQLite file called .mdb and an Access file called
 // anything are what their first bytes make them.
 TEST(JetDatabase, TheFormatIsToldByTheFirstBytes)
