@@ -122,6 +122,16 @@ void expectReadsAsWritten(const QString& path, const Writer& writer)
     }
 }
 
+// Writes a scratch file and reads it back through libmdb, as above.
+void expectRoundTrip(const Writer& writer, const char* name)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath(QLatin1String(name));
+    ASSERT_TRUE(writer.Write(path, &error)) << error.toStdString();
+    expectReadsAsWritten(path, writer);
+}
+
 TEST(JetWriter, CommittedFixturesAreTheGeneratedOnes)
 {
     for (const Fixture& f : Fixtures()) {
@@ -230,11 +240,7 @@ TEST(JetWriter, LongValuesRoundTripAcrossPageBoundaries)
             w.AddDeletedRow(table.Name, {QVariant(), latin, LongBinary(bytes, 1)});
         }
         w.AddRow(table.Name, {QVariant(), QVariant(), QVariant()});
-        QTemporaryDir dir;
-        QString error;
-        const QString path = dir.filePath(QStringLiteral("long.mdb"));
-        ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
-        expectReadsAsWritten(path, w);
+        expectRoundTrip(w, "long.mdb");
     }
 }
 
@@ -269,11 +275,7 @@ TEST(JetWriter, Jet3RowsReadAcrossTheirOneByteOffsets)
             w.AddRow(table.Name, row);
         }
     }
-    QTemporaryDir dir;
-    QString error;
-    const QString path = dir.filePath(QStringLiteral("steps.mdb"));
-    ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
-    expectReadsAsWritten(path, w);
+    expectRoundTrip(w, "steps.mdb");
 }
 
 // A definition over several pages; more small rows than one page may hold;
@@ -305,11 +307,7 @@ TEST(JetWriter, WideTablesManyRowsAndAutonumbers)
         w.AddRow(numbered.Name, {QVariant(), QStringLiteral("a")});
         w.AddRow(numbered.Name, {10, QStringLiteral("b")});
         w.AddRow(numbered.Name, {QVariant(), QStringLiteral("c")});
-        QTemporaryDir dir;
-        QString error;
-        const QString path = dir.filePath(QStringLiteral("wide.mdb"));
-        ASSERT_TRUE(w.Write(path, &error)) << error.toStdString();
-        expectReadsAsWritten(path, w);
+        expectRoundTrip(w, "wide.mdb");
         EXPECT_EQ(w.LiveRows(numbered.Name).last().first().toInt(), 11);
     }
 }
