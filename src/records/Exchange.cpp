@@ -525,8 +525,9 @@ ExchangeResult ImportRecords(const QString& dataFolder, const QString& sourceFol
                                                .arg(QDir::toNativeSeparators(work.Path())));
         const DbResult read = CopyJetDatabase(access, work.Path(), Layout::Main);
         removeFile(access);
+        // The reader names the file it read, the working copy; the user knows it as ZeTran.mdb.
         if (!read.Ok)
-            return refused(read.Error);
+            return refused(QString(read.Error).replace(QFileInfo(access).fileName(), ExchangeFileName));
     }
     if (const DbResult opened = OpenDatabase(DbRole::Exchange, work.Path(), Layout::Main); !opened.Ok)
         return refused(opened.Error);

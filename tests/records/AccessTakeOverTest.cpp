@@ -302,7 +302,7 @@ TEST_F(AccessExchange, ADamagedAccessExchangeFileChangesNothing)
     for (ImportMode mode : {ImportMode::Add, ImportMode::Replace}) {
         const ExchangeResult result = Import(mode);
         EXPECT_EQ(result.Outcome, ExchangeResult::Status::Refused);
-        EXPECT_TRUE(result.Message.contains(QStringLiteral("is damaged"))) << result.Message.toStdString();
+        EXPECT_TRUE(result.Message.contains(QStringLiteral(": ZeTran.mdb is damaged"))) << result.Message.toStdString();
         EXPECT_TRUE(result.Message.contains(QStringLiteral("nothing was changed"))) << result.Message.toStdString();
         EXPECT_EQ(test::FileBytes(folder_.File("qern6.mdb")), before);
         EXPECT_TRUE(QDir(folder_.Path()).entryList({QStringLiteral("ZeTran.mdb.work*")}, QDir::Files).isEmpty());
