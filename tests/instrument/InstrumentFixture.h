@@ -13,21 +13,26 @@
 
 namespace qern::test {
 
+// Plugs a simulated instrument with `options` in on a new link, which finds it
+// and becomes the program's; its command log is kept, and starts empty.
+inline void PlugInSimulator(std::unique_ptr<SimulatedInstrument>& sim, std::unique_ptr<InstrumentLink>& link,
+                            SimulationOptions options)
+{
+    link.reset(); // before the instrument it holds
+    sim = std::make_unique<SimulatedInstrument>(std::move(options));
+    sim->KeepLog(true);
+    link = std::make_unique<InstrumentLink>(*sim);
+    SetInstrumentLink(link.get());
+    link->InstallDeviceChangeHandler();
+    sim->ClearLog();
+}
+
 // A simulated instrument on its link, in virtual time: every pass of the event
 // pump (every wait for a reply) advances the clock by 1 ms.
 class InstrumentTest : public testing::Test {
 protected:
     // Plugs the instrument in with `options` and lets the link find it.
-    void Attach(SimulationOptions options = NoPatient())
-    {
-        link_.reset(); // before the instrument it holds
-        sim_ = std::make_unique<SimulatedInstrument>(std::move(options));
-        sim_->KeepLog(true);
-        link_ = std::make_unique<InstrumentLink>(*sim_);
-        SetInstrumentLink(link_.get());
-        link_->InstallDeviceChangeHandler();
-        sim_->ClearLog();
-    }
+    void Attach(SimulationOptions options = NoPatient()) { PlugInSimulator(sim_, link_, std::move(options)); }
 
     static SimulationOptions NoPatient()
     {

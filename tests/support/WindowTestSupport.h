@@ -8,7 +8,23 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace qern::test {
+
+// The child of `window` called `name`, which the test expects to be there.
+template <typename T = QWidget>
+T* FindChild(const QWidget* window, const QString& name)
+{
+    T* found = window->findChild<T*>(name);
+    EXPECT_TRUE(found) << name.toStdString();
+    return found;
+}
+template <typename T = QWidget>
+T* FindChild(const QWidget& window, const QString& name)
+{
+    return FindChild<T>(&window, name);
+}
 
 // Offers the modal window of type T, once one is open, to `action` on every
 // pass of the event loop until it returns true (the window under test opens

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 using namespace qern;
+using qern::test::FindChild;
 using qern::test::RecordTest;
 using qern::test::ScriptedMessages;
 
@@ -34,30 +35,23 @@ const QString ExportStatus =
 const QString ImportStatus =
     QStringLiteral("This function will import data from the designated directory into the Q.E.R.N. directory.");
 
-template <typename T = QWidget>
-T* Find(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
 
-bool Enabled(QWidget* window, const char* name) { return Find<QToolButton>(window, name)->isEnabled(); }
+bool Enabled(QWidget* window, const char* name) { return FindChild<QToolButton>(window, name)->isEnabled(); }
 void Click(QWidget* window, const char* name)
 {
-    QTest::mouseClick(Find<QAbstractButton>(window, name), Qt::LeftButton);
+    QTest::mouseClick(FindChild<QAbstractButton>(window, name), Qt::LeftButton);
 }
 void SetChecked(QWidget* window, const char* name, bool on)
 {
     // click(): two mouse clicks in a row on neighbouring boxes would read as a double click.
-    if (QCheckBox* box = Find<QCheckBox>(window, name); box->isChecked() != on)
+    if (QCheckBox* box = FindChild<QCheckBox>(window, name); box->isChecked() != on)
         box->click();
 }
 
 // Chooses a folder in a page's tree, as a click in it would.
 void ChooseFolder(QWidget* window, const char* tree, const QString& folder)
 {
-    auto* view = Find<QTreeView>(window, tree);
+    auto* view = FindChild<QTreeView>(window, tree);
     auto* model = qobject_cast<QFileSystemModel*>(view->model());
     ASSERT_TRUE(model);
     view->setCurrentIndex(model->index(folder));
@@ -94,12 +88,12 @@ TEST_F(ExchangeWindow, EachButtonNeedsAGroupAndImportAnExchangeFile)
     TZeFil window;
     Show(window);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("File Import and Export"));
-    EXPECT_EQ(Find<QLabel>(&window, "Label2")->text(), QDir::toNativeSeparators(folder_.Path()));
+    EXPECT_EQ(FindChild<QLabel>(&window, "Label2")->text(), QDir::toNativeSeparators(folder_.Path()));
     EXPECT_EQ(window.ExportFolder(), QDir::homePath());
     EXPECT_FALSE(Enabled(&window, "ToolButton1"));
     EXPECT_FALSE(Enabled(&window, "ToolButton2"));
-    EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(), ExportStatus);
-    EXPECT_FALSE(Find<QTableView>(&window, "DBGrid2")->isVisible());
+    EXPECT_EQ(FindChild<QLabel>(&window, "StatusBar1")->text(), ExportStatus);
+    EXPECT_FALSE(FindChild<QTableView>(&window, "DBGrid2")->isVisible());
 
     // Export page: either box, or both.
     struct Boxes {
@@ -111,19 +105,19 @@ TEST_F(ExchangeWindow, EachButtonNeedsAGroupAndImportAnExchangeFile)
         SetChecked(&window, "CheckBox2", b.patients);
         EXPECT_EQ(Enabled(&window, "ToolButton1"), b.protocols || b.patients) << b.protocols << b.patients;
         EXPECT_FALSE(Enabled(&window, "ToolButton2"));
-        EXPECT_EQ(Find<QTableView>(&window, "DBGrid1")->isVisible(), b.protocols);
-        EXPECT_EQ(Find<QTableView>(&window, "DBGrid2")->isVisible(), b.patients);
+        EXPECT_EQ(FindChild<QTableView>(&window, "DBGrid1")->isVisible(), b.protocols);
+        EXPECT_EQ(FindChild<QTableView>(&window, "DBGrid2")->isVisible(), b.patients);
     }
     SetChecked(&window, "CheckBox1", true);
     SetChecked(&window, "CheckBox2", true);
-    EXPECT_EQ(Find<QLabel>(&window, "Label6")->text(), QStringLiteral("[     0]"));
-    EXPECT_EQ(Find<QLabel>(&window, "Label7")->text(), QStringLiteral("[     2]"));
-    EXPECT_EQ(Find<QTableView>(&window, "DBGrid2")->model()->index(1, 2).data().toString(), QString());
-    EXPECT_EQ(Find<QTableView>(&window, "DBGrid2")->model()->index(1, 1).data().toString(), QStringLiteral("Bert"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "Label6")->text(), QStringLiteral("[     0]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "Label7")->text(), QStringLiteral("[     2]"));
+    EXPECT_EQ(FindChild<QTableView>(&window, "DBGrid2")->model()->index(1, 2).data().toString(), QString());
+    EXPECT_EQ(FindChild<QTableView>(&window, "DBGrid2")->model()->index(1, 1).data().toString(), QStringLiteral("Bert"));
 
     // Import page: a box and a folder with an exchange file.
-    Find<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
-    EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(), ImportStatus);
+    FindChild<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    EXPECT_EQ(FindChild<QLabel>(&window, "StatusBar1")->text(), ImportStatus);
     EXPECT_FALSE(Enabled(&window, "ToolButton1")) << "not on this page, though both export boxes are ticked";
     struct Case {
         bool protocols;
@@ -136,7 +130,7 @@ TEST_F(ExchangeWindow, EachButtonNeedsAGroupAndImportAnExchangeFile)
         ChooseFolder(&window, "DirectoryListBox2", c.file ? media_.path() : empty_.path());
         SetChecked(&window, "CheckBox3", c.protocols);
         SetChecked(&window, "CheckBox4", c.patients);
-        EXPECT_EQ(Find<QListWidget>(&window, "FileListBox1")->count(), c.file ? 1 : 0);
+        EXPECT_EQ(FindChild<QListWidget>(&window, "FileListBox1")->count(), c.file ? 1 : 0);
         EXPECT_EQ(Enabled(&window, "ToolButton2"), (c.protocols || c.patients) && c.file)
             << c.protocols << c.patients << c.file;
         EXPECT_FALSE(Enabled(&window, "ToolButton1"));
@@ -144,10 +138,10 @@ TEST_F(ExchangeWindow, EachButtonNeedsAGroupAndImportAnExchangeFile)
     // Back on the export page its own rule holds again.
     SetChecked(&window, "CheckBox3", true);
     ChooseFolder(&window, "DirectoryListBox2", media_.path());
-    Find<QTabWidget>(&window, "PageControl1")->setCurrentIndex(0);
+    FindChild<QTabWidget>(&window, "PageControl1")->setCurrentIndex(0);
     EXPECT_TRUE(Enabled(&window, "ToolButton1"));
     EXPECT_FALSE(Enabled(&window, "ToolButton2"));
-    EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(), ExportStatus);
+    EXPECT_EQ(FindChild<QLabel>(&window, "StatusBar1")->text(), ExportStatus);
 }
 
 TEST_F(ExchangeWindow, ExportAndImportAskThenReport)
@@ -155,7 +149,7 @@ TEST_F(ExchangeWindow, ExportAndImportAskThenReport)
     TZeFil window;
     Show(window);
     ChooseFolder(&window, "DirectoryListBox1", media_.path());
-    EXPECT_EQ(Find<QLabel>(&window, "Label5")->text(), QDir::toNativeSeparators(media_.path()));
+    EXPECT_EQ(FindChild<QLabel>(&window, "Label5")->text(), QDir::toNativeSeparators(media_.path()));
     SetChecked(&window, "CheckBox2", true);
     {
         ScriptedMessages messages;
@@ -175,11 +169,11 @@ TEST_F(ExchangeWindow, ExportAndImportAskThenReport)
         EXPECT_EQ(messages.asked()[1].Kind, 6);
         EXPECT_EQ(messages.asked()[1].Text, QStringLiteral("Data export successful!!"));
         EXPECT_TRUE(QFile::exists(Exchanged()));
-        EXPECT_EQ(Find<QProgressBar>(&window, "ProgressBar1")->value(), 0);
+        EXPECT_EQ(FindChild<QProgressBar>(&window, "ProgressBar1")->value(), 0);
         EXPECT_TRUE(Enabled(&window, "ToolButton3"));
     }
 
-    Find<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    FindChild<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
     ChooseFolder(&window, "DirectoryListBox2", media_.path());
     SetChecked(&window, "CheckBox3", true);
     SetChecked(&window, "CheckBox4", true);
@@ -200,7 +194,7 @@ TEST_F(ExchangeWindow, ExportAndImportAskThenReport)
     EXPECT_EQ(Count("ZeCust"), 4);
     EXPECT_EQ(Count("ZeData", "CustNo = 'P1-1'"), 1);
 
-    Find<QRadioButton>(&window, "RadioButton2")->click();
+    FindChild<QRadioButton>(&window, "RadioButton2")->click();
     {
         ScriptedMessages messages;
         messages.Answer(true);
@@ -261,7 +255,7 @@ TEST_F(ExchangeWindow, SoundsComeBeforeTheirMessages)
     Click(&window, "ToolButton1");
     QFile::setPermissions(empty_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(ExportRecords(folder_.Path(), media_.path(), {.Protocols = true, .Patients = true}).Ok());
-    Find<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    FindChild<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
     ChooseFolder(&window, "DirectoryListBox2", media_.path());
     SetChecked(&window, "CheckBox3", true);
     Click(&window, "ToolButton2");

@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 using namespace qern;
+using qern::test::FindChild;
 using qern::test::InstrumentTest;
 using qern::test::RecordTest;
 using qern::test::ScriptedMessages;
@@ -32,15 +33,8 @@ using qern::test::WhenModal;
 
 namespace {
 
-template <typename T = QWidget>
-T* Find(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
-void Click(QWidget* window, const char* tool) { QTest::mouseClick(Find<QToolButton>(window, tool), Qt::LeftButton); }
-QTableWidget* Grid(QWidget* window) { return Find<QTableWidget>(window, "AdvStringGrid1"); }
+void Click(QWidget* window, const char* tool) { QTest::mouseClick(FindChild<QToolButton>(window, tool), Qt::LeftButton); }
+QTableWidget* Grid(QWidget* window) { return FindChild<QTableWidget>(window, "AdvStringGrid1"); }
 QString CellText(QWidget* window, int row, int column) { return Grid(window)->item(row, column)->text(); }
 QPoint CurrentCell(QWidget* window) { return {Grid(window)->currentColumn(), Grid(window)->currentRow()}; }
 
@@ -75,15 +69,15 @@ TEST_F(ManualEntryWindow, TypingIsFilteredNormalisedAndEnterMovesOn)
     TZeManu window;
     Show(window);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Enter New Meridian Energy Value"));
-    EXPECT_EQ(Find<QLabel>(&window, "StaticText1")->text(), QStringLiteral("Manual entry of meridian energy values"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "StaticText1")->text(), QStringLiteral("Manual entry of meridian energy values"));
     EXPECT_EQ(CellText(&window, 0, 2), QStringLiteral("LI"));
     EXPECT_EQ(CurrentCell(&window), QPoint(1, 1));
-    EXPECT_FALSE(Find<QToolButton>(&window, "ToolButton2")->isEnabled());
+    EXPECT_FALSE(FindChild<QToolButton>(&window, "ToolButton2")->isEnabled());
 
     Type(&window, 1, 1, QStringLiteral("2x5+0"));
     EXPECT_EQ(CellText(&window, 1, 1), QStringLiteral("200.0")) << "x and + are dropped, 250 is limited";
     EXPECT_EQ(CurrentCell(&window), QPoint(2, 1));
-    EXPECT_TRUE(Find<QToolButton>(&window, "ToolButton2")->isEnabled());
+    EXPECT_TRUE(FindChild<QToolButton>(&window, "ToolButton2")->isEnabled());
 
     Type(&window, 1, 12, QStringLiteral("42"));
     EXPECT_EQ(CellText(&window, 1, 12), QStringLiteral(" 42.0"));
@@ -130,16 +124,16 @@ TEST_F(ManualEntryWindow, EditShowsTheStoredValuesAndClearAsksFirst)
     TZeManu window({QStringLiteral("A-1"), ann, key});
     Show(window);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Modify Meridian Energy Value"));
-    EXPECT_TRUE(Find<QLabel>(&window, "StatusBar1")->text().startsWith(QStringLiteral("Modify the original data.")));
+    EXPECT_TRUE(FindChild<QLabel>(&window, "StatusBar1")->text().startsWith(QStringLiteral("Modify the original data.")));
     // Left LU is point 1, right LI point 12, left ST point 18, right BL point 22.
     EXPECT_EQ(CellText(&window, 1, 1), QStringLiteral("31.0"));
     EXPECT_EQ(CellText(&window, 2, 2), QStringLiteral("42.0"));
     EXPECT_EQ(CellText(&window, 1, 8), QStringLiteral("48.0"));
     EXPECT_EQ(CellText(&window, 2, 12), QStringLiteral("52.0"));
-    EXPECT_TRUE(Find<QCheckBox>(&window, "CheckBox1")->isChecked());
-    EXPECT_EQ(Find<QDateEdit>(&window, "DateTimePicker1")->date(), QDate(2021, 6, 7));
-    EXPECT_EQ(Find<QPlainTextEdit>(&window, "Memo1")->toPlainText(), QStringLiteral("memo of 30"));
-    QToolButton* clear = Find<QToolButton>(&window, "ToolButton2");
+    EXPECT_TRUE(FindChild<QCheckBox>(&window, "CheckBox1")->isChecked());
+    EXPECT_EQ(FindChild<QDateEdit>(&window, "DateTimePicker1")->date(), QDate(2021, 6, 7));
+    EXPECT_EQ(FindChild<QPlainTextEdit>(&window, "Memo1")->toPlainText(), QStringLiteral("memo of 30"));
+    QToolButton* clear = FindChild<QToolButton>(&window, "ToolButton2");
     EXPECT_TRUE(clear->isEnabled());
 
     ScriptedMessages messages;
@@ -154,7 +148,7 @@ TEST_F(ManualEntryWindow, EditShowsTheStoredValuesAndClearAsksFirst)
     EXPECT_EQ(CellText(&window, 1, 1), QString());
     EXPECT_EQ(CellText(&window, 2, 12), QString());
     EXPECT_FALSE(clear->isEnabled());
-    EXPECT_EQ(Find<QDateEdit>(&window, "DateTimePicker1")->date(), QDate::currentDate());
+    EXPECT_EQ(FindChild<QDateEdit>(&window, "DateTimePicker1")->date(), QDate::currentDate());
 
     // Exit stores nothing.
     Click(&window, "ToolButton3");
@@ -174,9 +168,9 @@ TEST_F(ManualEntryWindow, NewAndEditValueFromTheRecallWindow)
     WhenModal<TZeManu>([&](TZeManu& manual) {
         hidden = !recall.isVisible();
         EXPECT_EQ(manual.Mode(), ManualMode::NewStored);
-        Find<QCheckBox>(&manual, "CheckBox1")->click();
-        EXPECT_FALSE(Find<QDateEdit>(&manual, "DateTimePicker1")->isEnabled());
-        EXPECT_FALSE(Find<QTimeEdit>(&manual, "DateTimePicker2")->isEnabled());
+        FindChild<QCheckBox>(&manual, "CheckBox1")->click();
+        EXPECT_FALSE(FindChild<QDateEdit>(&manual, "DateTimePicker1")->isEnabled());
+        EXPECT_FALSE(FindChild<QTimeEdit>(&manual, "DateTimePicker2")->isEnabled());
         Type(&manual, 1, 1, QStringLiteral("77"));
         Click(&manual, "ToolButton1");
     });
@@ -198,7 +192,7 @@ TEST_F(ManualEntryWindow, NewAndEditValueFromTheRecallWindow)
     recall.MeasurementList()->PositionOnRow(0);
     WhenModal<TZeManu>([&](TZeManu& manual) {
         EXPECT_EQ(manual.Mode(), ManualMode::EditStored);
-        Find<QDateEdit>(&manual, "DateTimePicker1")->setDate(QDate(2022, 2, 2));
+        FindChild<QDateEdit>(&manual, "DateTimePicker1")->setDate(QDate(2022, 2, 2));
         Type(&manual, 2, 1, QStringLiteral("12.5"));
         Click(&manual, "ToolButton1");
     });
@@ -228,23 +222,23 @@ TEST_F(ManualFromMeasurementWindow, SavedValuesAndPotentialShowInTheMeasurementW
         EXPECT_EQ(manual.Mode(), ManualMode::InHand);
         EXPECT_EQ(manual.windowTitle(), QStringLiteral("Enter New Meridian Energy Value"));
         EXPECT_EQ(CellText(&manual, 1, 1), QStringLiteral("20.0"));
-        EXPECT_EQ(Find<QPlainTextEdit>(&manual, "Memo1")->toPlainText(), QStringLiteral("note"));
-        EXPECT_TRUE(Find<QDateEdit>(&manual, "DateTimePicker1")->isEnabled());
-        Find<QToolButton>(&manual, "RzMenuButton1")
+        EXPECT_EQ(FindChild<QPlainTextEdit>(&manual, "Memo1")->toPlainText(), QStringLiteral("note"));
+        EXPECT_TRUE(FindChild<QDateEdit>(&manual, "DateTimePicker1")->isEnabled());
+        FindChild<QToolButton>(&manual, "RzMenuButton1")
             ->menu()
             ->findChild<QAction*>(QStringLiteral("RzMenuButton1_2"))
             ->trigger();
         Type(&manual, 1, 7, QStringLiteral("66"));
         Click(&manual, "ToolButton1");
     });
-    QTest::mouseClick(Find<QPushButton>(&window, "ManualButton"), Qt::LeftButton);
+    QTest::mouseClick(FindChild<QPushButton>(&window, "ManualButton"), Qt::LeftButton);
 
     const Measurement& inHand = appState().CurrentMeasurement;
     EXPECT_EQ(inHand.Raw[13], 66.0) << "left SP is point 13";
     EXPECT_EQ(inHand.Raw[1], 20.0);
     EXPECT_TRUE(inHand.HighPotential);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(Find<QToolButton>(&window, "RzMenuButton2")->text(), QStringLiteral("Hi Potential"));
+    EXPECT_EQ(FindChild<QToolButton>(&window, "RzMenuButton2")->text(), QStringLiteral("Hi Potential"));
     EXPECT_EQ(Grid(&window)->item(1, 7)->text().trimmed(), QStringLiteral("66"));
 }
 

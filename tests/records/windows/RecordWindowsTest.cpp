@@ -1,10 +1,9 @@
+#include "instrument/InstrumentFixture.h"
 #include "records/RecordFixture.h"
 #include "records/PatientListLogic.h"
 #include "records/Records.h"
 #include "support/WindowTestSupport.h"
 
-#include "instrument/InstrumentLink.h"
-#include "instrument/SimulatedInstrument.h"
 
 #include "records/windows/ListLook.h"
 #include "records/windows/MeasurementList.h"
@@ -28,6 +27,7 @@
 #include <QToolButton>
 
 using namespace qern;
+using qern::test::FindChild;
 using qern::test::RecordTest;
 using qern::test::ScriptedMessages;
 using qern::test::WhenModal;
@@ -39,14 +39,7 @@ const QString RecallQuestion = QStringLiteral("Are you sure you want to recall t
 
 class RecordWindows : public RecordTest {
 protected:
-    template <typename T = QWidget>
-    static T* Find(QWidget* window, const char* name)
-    {
-        T* found = window->findChild<T*>(QLatin1String(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
-    static QToolButton* Tool(QWidget* window, const char* name) { return Find<QToolButton>(window, name); }
+    static QToolButton* Tool(QWidget* window, const char* name) { return FindChild<QToolButton>(window, name); }
     static void Click(QWidget* window, const char* tool) { QTest::mouseClick(Tool(window, tool), Qt::LeftButton); }
 
     static void Show(QWidget& window)
@@ -121,8 +114,8 @@ TEST_F(SaveWindow, SavingAlwaysAppendsAndKeepsTheNewKey)
         Show(window);
         EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("P-1")) << "found without regard to case";
         EXPECT_TRUE(Tool(&window, "ToolButton2")->isEnabled());
-        EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     2"));
-        EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(),
+        EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     2"));
+        EXPECT_EQ(FindChild<QLabel>(&window, "StatusBar1")->text(),
                   QStringLiteral("Please select patient, or create a new record, to save measurement data."));
         Click(&window, "ToolButton2");
         EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -188,17 +181,17 @@ TEST_F(SaveWindow, FirstSaveWaitsForAChosenPatient)
     Show(window);
     EXPECT_FALSE(Tool(&window, "ToolButton2")->isEnabled());
     EXPECT_EQ(window.PatientList()->CurrentRow(), -1) << "nothing is chosen for the user";
-    EXPECT_TRUE(Find<QLabel>(&window, "SelectionNumber")->text().isEmpty());
-    EXPECT_EQ(Find<QLabel>(&window, "SelectionSex")->text(), QStringLiteral("Female"));
+    EXPECT_TRUE(FindChild<QLabel>(&window, "SelectionNumber")->text().isEmpty());
+    EXPECT_EQ(FindChild<QLabel>(&window, "SelectionSex")->text(), QStringLiteral("Female"));
     Click(&window, "ToolButton2");
     EXPECT_EQ(Count("ZeData"), 0);
 
     ClickRow(window.PatientList()->Grid(), 1);
     EXPECT_TRUE(Tool(&window, "ToolButton2")->isEnabled());
-    EXPECT_EQ(Find<QLabel>(&window, "SelectionNumber")->text(), QStringLiteral("P-2"));
-    EXPECT_EQ(Find<QLabel>(&window, "SelectionName")->text(), QStringLiteral("Bert"));
-    EXPECT_EQ(Find<QLabel>(&window, "SelectionSex")->text(), QStringLiteral("Male"));
-    EXPECT_EQ(Find<QLabel>(&window, "SelectionBirth")->text(), ShortDate(Day(1980, 3, 4)));
+    EXPECT_EQ(FindChild<QLabel>(&window, "SelectionNumber")->text(), QStringLiteral("P-2"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "SelectionName")->text(), QStringLiteral("Bert"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "SelectionSex")->text(), QStringLiteral("Male"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "SelectionBirth")->text(), ShortDate(Day(1980, 3, 4)));
     Click(&window, "ToolButton2");
     EXPECT_EQ(Count("ZeData", "CustNo = ?", {"P-2"}), 1);
     EXPECT_EQ(appState().CurrentPatient.Name, QStringLiteral("Bert"));
@@ -220,8 +213,8 @@ TEST_F(SaveWindow, ANewPatientIsAskedForAndThenSelected)
         WhenModal<TZeEdit>([&](TZeEdit& editor) {
             EXPECT_EQ(editor.windowTitle(), QStringLiteral("Add New Patient"));
             EXPECT_EQ(appState().PatientEditorMode, EditorMode::NewFromSave);
-            Find<QLineEdit>(&editor, "Edit1")->setText(number);
-            Find<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("New ") + number.trimmed());
+            FindChild<QLineEdit>(&editor, "Edit1")->setText(number);
+            FindChild<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("New ") + number.trimmed());
             Click(&editor, "ToolButton1");
         });
         Click(&window, "ToolButton1");
@@ -229,13 +222,13 @@ TEST_F(SaveWindow, ANewPatientIsAskedForAndThenSelected)
         EXPECT_EQ(messages.asked()[0].Kind, 1);
         EXPECT_EQ(messages.asked()[0].Text, SaveQuestion);
         EXPECT_EQ(window.isVisible(), !yes);
-        EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(),
+        EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(),
                   QStringLiteral("Total Records:     %1").arg(yes ? 3 : 2));
         if (!yes) {
             EXPECT_EQ(Count("ZeData"), 0) << "nothing saved until the user saves";
             EXPECT_TRUE(Tool(&window, "ToolButton2")->isEnabled());
             EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("N-1"));
-            EXPECT_EQ(Find<QLabel>(&window, "SelectionName")->text(), QStringLiteral("New N-1"));
+            EXPECT_EQ(FindChild<QLabel>(&window, "SelectionName")->text(), QStringLiteral("New N-1"));
         }
     }
     EXPECT_EQ(Count("ZeData", "CustNo = ?", {"N-2"}), 1);
@@ -254,7 +247,7 @@ TEST_F(SaveWindow, ExitAndAnAbortedNewPatientSaveNothing)
         TZesvdt window;
         Show(window);
         WhenModal<TZeEdit>([&](TZeEdit& editor) {
-            Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("N-1"));
+            FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("N-1"));
             Click(&editor, "ToolButton2");
         });
         Click(&window, "ToolButton1");
@@ -328,21 +321,21 @@ TEST_F(PatientEditor, ATakenNumberIsRefusedWithTheOtherPatientsName)
     TZeEdit editor(ann);
     Show(editor);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Patient Record"));
-    Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral(" b-2 "));
-    Find<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("Changed"));
+    FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral(" b-2 "));
+    FindChild<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("Changed"));
     Click(&editor, "ToolButton1");
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked()[0].Kind, 5);
     EXPECT_EQ(messages.asked()[0].Text, QStringLiteral("atient number is already taken and is named\r\n [ Bert ] ! "
                                                        "\r\nPlease input a new number."));
-    EXPECT_EQ(Find<QLineEdit>(&editor, "Edit1")->text(), QStringLiteral("A-1")) << "No: restored";
+    EXPECT_EQ(FindChild<QLineEdit>(&editor, "Edit1")->text(), QStringLiteral("A-1")) << "No: restored";
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(StoredPatient(ann).Number, QStringLiteral("A-1"));
     EXPECT_EQ(StoredPatient(ann).Name, QStringLiteral("Ann"));
     EXPECT_EQ(Count("ZeData", "CustNo = ?", {"A-1"}), 1);
 
     // Changing only the letter case of one's own number is no clash.
-    Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("a-1"));
+    FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("a-1"));
     Click(&editor, "ToolButton1");
     EXPECT_EQ(messages.asked().size(), 1);
     EXPECT_FALSE(editor.isVisible());
@@ -358,21 +351,21 @@ TEST_F(PatientEditor, NewPatientsAreTrimmedAndUnique)
     appState().PatientEditorMode = EditorMode::NewFromRecall;
     TZeEdit editor(0);
     Show(editor);
-    EXPECT_EQ(Find<QLabel>(&editor, "StatusBar1")->text(), QStringLiteral("Number and gender are required."));
-    EXPECT_TRUE(Find<QRadioButton>(&editor, "RadioButton2")->isChecked()) << "the sex of the current patient";
+    EXPECT_EQ(FindChild<QLabel>(&editor, "StatusBar1")->text(), QStringLiteral("Number and gender are required."));
+    EXPECT_TRUE(FindChild<QRadioButton>(&editor, "RadioButton2")->isChecked()) << "the sex of the current patient";
     EXPECT_FALSE(Tool(&editor, "ToolButton1")->isEnabled());
-    Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("   "));
+    FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("   "));
     EXPECT_FALSE(Tool(&editor, "ToolButton1")->isEnabled()) << "blanks are no number";
-    Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral(" a-1"));
+    FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral(" a-1"));
     Click(&editor, "ToolButton1");
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral(" [ Ann ] ! ")));
     EXPECT_EQ(Count("ZeCust"), 1);
 
-    Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("  C-3  "));
-    Find<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral(" Cleo "));
-    Find<QLineEdit>(&editor, "Edit7")->setText(QStringLiteral(" cleo@example.org "));
-    Find<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("line 1\nline 2"));
+    FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("  C-3  "));
+    FindChild<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral(" Cleo "));
+    FindChild<QLineEdit>(&editor, "Edit7")->setText(QStringLiteral(" cleo@example.org "));
+    FindChild<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("line 1\nline 2"));
     Click(&editor, "ToolButton1");
     EXPECT_TRUE(appState().NewPatientCreated);
     const Patient cleo = StoredPatient(editor.SavedKey());
@@ -390,14 +383,14 @@ TEST_F(PatientEditor, AFieldFullToItsLimitSaysSoInsteadOfCuttingUnseen)
     appState().PatientEditorMode = EditorMode::NewFromRecall;
     TZeEdit editor(0);
     Show(editor);
-    auto* name = Find<QLineEdit>(&editor, "Edit2");
-    auto* status = Find<QLabel>(&editor, "StatusBar1");
+    auto* name = FindChild<QLineEdit>(&editor, "Edit2");
+    auto* status = FindChild<QLabel>(&editor, "StatusBar1");
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("Bartholomew Fitzgeral"));
     EXPECT_EQ(name->text(), QStringLiteral("Bartholomew Fitzgera")) << "typing stops at 20";
     EXPECT_EQ(status->text(), QStringLiteral("The name holds at most 20 characters."));
 
-    auto* phone = Find<QLineEdit>(&editor, "Edit4");
+    auto* phone = FindChild<QLineEdit>(&editor, "Edit4");
     phone->clear();
     phone->insert(QString(31, QLatin1Char('5'))); // as a paste does
     EXPECT_EQ(phone->text().size(), 30);
@@ -410,10 +403,10 @@ TEST_F(PatientEditor, EnterThroughTheBirthDate)
         appState().PatientEditorMode = EditorMode::NewFromRecall;
         TZeEdit editor(0);
         Show(editor);
-        auto* number = Find<QLineEdit>(&editor, "Edit1");
-        auto* name = Find<QLineEdit>(&editor, "Edit2");
-        auto* check = Find<QCheckBox>(&editor, "CheckBox1");
-        auto* picker = Find<QDateEdit>(&editor, "DateTimePicker1");
+        auto* number = FindChild<QLineEdit>(&editor, "Edit1");
+        auto* name = FindChild<QLineEdit>(&editor, "Edit2");
+        auto* check = FindChild<QCheckBox>(&editor, "CheckBox1");
+        auto* picker = FindChild<QDateEdit>(&editor, "DateTimePicker1");
         EXPECT_FALSE(check->isChecked());
         EXPECT_FALSE(picker->isEnabled());
         number->setFocus();
@@ -442,12 +435,12 @@ TEST_F(PatientEditor, ExitDiscardsWhatWasTyped)
     {
         TZeEdit editor(ann);
         Show(editor);
-        EXPECT_EQ(Find<QPlainTextEdit>(&editor, "Memo1")->toPlainText(), QStringLiteral("old\nnotes"));
-        EXPECT_TRUE(Find<QCheckBox>(&editor, "CheckBox1")->isChecked());
-        EXPECT_EQ(Find<QDateEdit>(&editor, "DateTimePicker1")->date(), QDate(1960, 2, 3));
-        EXPECT_TRUE(Find<QRadioButton>(&editor, "RadioButton2")->isChecked());
-        Find<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("typed"));
-        Find<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("Other"));
+        EXPECT_EQ(FindChild<QPlainTextEdit>(&editor, "Memo1")->toPlainText(), QStringLiteral("old\nnotes"));
+        EXPECT_TRUE(FindChild<QCheckBox>(&editor, "CheckBox1")->isChecked());
+        EXPECT_EQ(FindChild<QDateEdit>(&editor, "DateTimePicker1")->date(), QDate(1960, 2, 3));
+        EXPECT_TRUE(FindChild<QRadioButton>(&editor, "RadioButton2")->isChecked());
+        FindChild<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("typed"));
+        FindChild<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("Other"));
         Click(&editor, "ToolButton2");
         EXPECT_EQ(editor.result(), QDialog::Rejected);
     }
@@ -456,8 +449,8 @@ TEST_F(PatientEditor, ExitDiscardsWhatWasTyped)
 
     TZeEdit editor(ann);
     Show(editor);
-    Find<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("new\nnotes"));
-    Find<QCheckBox>(&editor, "CheckBox1")->click();
+    FindChild<QPlainTextEdit>(&editor, "Memo1")->setPlainText(QStringLiteral("new\nnotes"));
+    FindChild<QCheckBox>(&editor, "CheckBox1")->click();
     Click(&editor, "ToolButton1");
     EXPECT_EQ(StoredPatient(ann).Memo, QStringLiteral("new\r\nnotes")) << "the memo is written with the record";
     EXPECT_EQ(StoredPatient(ann).BirthDate, 0.0) << "a cleared check box: no birth date";
@@ -474,7 +467,7 @@ TEST_F(PatientEditor, RenumberingIsOneTransaction)
     appState().PatientEditorMode = EditorMode::EditFromRecall;
     TZeEdit editor(ann);
     Show(editor);
-    Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("Z-9"));
+    FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("Z-9"));
     Click(&editor, "ToolButton1");
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.asked()[0].Text.contains(QStringLiteral("moving refused")));
@@ -501,7 +494,7 @@ TEST_F(RecallWindow, ButtonsFollowTheFocus)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Load Patient and Measurement Record"));
     EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("B-2")) << "the first number beginning with it";
     EXPECT_EQ(window.MeasurementList()->Count(), 2);
-    EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     3  -  [ 2 ]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     3  -  [ 2 ]"));
 
     const auto enabled = [&] {
         QList<bool> states;
@@ -523,7 +516,7 @@ TEST_F(RecallWindow, ButtonsFollowTheFocus)
 
     // A patient without measurements: nothing to recall, edit or delete.
     ClickRow(window.PatientList()->Grid(), 2);
-    EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     3  -  [ 0 ]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     3  -  [ 0 ]"));
     window.DBAdvGrid2Enter();
     EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, true, false, false, true, true, true}));
 }
@@ -542,7 +535,7 @@ TEST_F(RecallWindow, WithNoPatientsOnlyAddingAndTheViewsAreOffered)
     window.ToolButton7Click();
     window.ToolButton1Click();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     0  -  [ 0 ]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     0  -  [ 0 ]"));
 }
 
 TEST_F(RecallWindow, FromTheMainWindowItAsksFirst)
@@ -637,7 +630,7 @@ TEST_F(RecallWindow, DeletingAPatientTakesItsMeasurementsAndMovesOn)
     EXPECT_EQ(Count("ZeData", "CustNo = ?", {"B-2"}), 0);
     EXPECT_EQ(Count("ZeData", "CustNo = ?", {"A-1"}), 1);
     EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("C-3")) << "the patient that followed";
-    EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     2  -  [ 0 ]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     2  -  [ 0 ]"));
 
     Click(&window, "ToolButton4"); // the last one: the list stands on the one before
     EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("A-1"));
@@ -692,7 +685,7 @@ TEST_F(RecallWindow, DeletingMeasurementsSetsTheLatestDate)
     Click(&window, "ToolButton7"); // the newest
     EXPECT_EQ(Count("ZeData"), 1);
     EXPECT_EQ(LatestOf(ann), Day(2020, 1, 1));
-    EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     1  -  [ 1 ]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     1  -  [ 1 ]"));
 
     Click(&window, "ToolButton7"); // the last
     EXPECT_EQ(Count("ZeData"), 0);
@@ -717,8 +710,8 @@ TEST_F(RecallWindow, EditingAndAddingPatientsFollowTheRow)
     // Renumbering through "Edit Pat.": the measurements move, the list follows.
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
         EXPECT_EQ(appState().PatientEditorMode, EditorMode::EditFromRecall);
-        EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(), QStringLiteral("[Edit Mode]"));
-        Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("  Z-9 "));
+        EXPECT_EQ(FindChild<QLabel>(&window, "StatusBar1")->text(), QStringLiteral("[Edit Mode]"));
+        FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("  Z-9 "));
         Click(&editor, "ToolButton1");
     });
     Click(&window, "ToolButton3");
@@ -729,11 +722,11 @@ TEST_F(RecallWindow, EditingAndAddingPatientsFollowTheRow)
     EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("Z-9"));
     EXPECT_EQ(window.PatientList()->CurrentRow(), 1) << "re-read in its order";
     EXPECT_EQ(window.MeasurementList()->Count(), 2);
-    EXPECT_EQ(Find<QLabel>(&window, "StatusBar1")->text(), QStringLiteral("[Inquire mode]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "StatusBar1")->text(), QStringLiteral("[Inquire mode]"));
 
     // A double-click on a patient edits it too; "Exit" changes nothing.
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
-        EXPECT_EQ(Find<QLineEdit>(&editor, "Edit1")->text(), QStringLiteral("B-2"));
+        EXPECT_EQ(FindChild<QLineEdit>(&editor, "Edit1")->text(), QStringLiteral("B-2"));
         Click(&editor, "ToolButton2");
     });
     DoubleClickRow(window.PatientList()->Grid(), 0);
@@ -742,13 +735,13 @@ TEST_F(RecallWindow, EditingAndAddingPatientsFollowTheRow)
     // "New Pat.": the new patient is selected with its (no) measurements.
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
         EXPECT_EQ(appState().PatientEditorMode, EditorMode::NewFromRecall);
-        Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("C-3"));
+        FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("C-3"));
         Click(&editor, "ToolButton1");
     });
     Click(&window, "ToolButton2");
     EXPECT_EQ(CurrentNumber(window.PatientList()), QStringLiteral("C-3"));
     EXPECT_EQ(window.MeasurementList()->Count(), 0);
-    EXPECT_EQ(Find<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     3  -  [ 0 ]"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "TotalRecords")->text(), QStringLiteral("Total Records:     3  -  [ 0 ]"));
 
     // Aborted: back on the row it was on.
     ClickRow(window.PatientList()->Grid(), 0);
@@ -765,10 +758,10 @@ TEST_F(RecallWindow, DetailGridAndMemos)
     QSqlQuery(QStringLiteral("UPDATE ZeData SET Ze12 = 0"), db_);
     TZered window;
     Show(window);
-    auto* grid = Find<QTableWidget>(&window, "AdvStringGrid1");
+    auto* grid = FindChild<QTableWidget>(&window, "AdvStringGrid1");
     EXPECT_FALSE(grid->isVisible());
-    EXPECT_EQ(Find<QPlainTextEdit>(&window, "DBMemo1")->toPlainText(), QStringLiteral("allergic\nto nuts"));
-    EXPECT_EQ(Find<QPlainTextEdit>(&window, "DBMemo2")->toPlainText(), QStringLiteral("memo of 30"));
+    EXPECT_EQ(FindChild<QPlainTextEdit>(&window, "DBMemo1")->toPlainText(), QStringLiteral("allergic\nto nuts"));
+    EXPECT_EQ(FindChild<QPlainTextEdit>(&window, "DBMemo2")->toPlainText(), QStringLiteral("memo of 30"));
 
     Click(&window, "ToolButton8");
     ASSERT_TRUE(grid->isVisible());
@@ -781,7 +774,7 @@ TEST_F(RecallWindow, DetailGridAndMemos)
     EXPECT_EQ(grid->columnWidth(0), 57);
 
     Click(&window, "ToolButton9");
-    EXPECT_FALSE(Find(&window, "MemoPanel")->isVisible());
+    EXPECT_FALSE(FindChild(&window, "MemoPanel")->isVisible());
     EXPECT_EQ(grid->columnWidth(0), 75);
     Click(&window, "ToolButton9");
     EXPECT_EQ(grid->columnWidth(0), 57);
@@ -815,7 +808,7 @@ TEST_F(RecallWindow, PatientNumbersWithQuotesWorkEverywhere)
     EXPECT_EQ(window.MeasurementList()->Count(), 1);
     ClickRow(window.PatientList()->Grid(), 0);
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
-        Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("O'Brien"));
+        FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("O'Brien"));
         Click(&editor, "ToolButton1");
     });
     Click(&window, "ToolButton3");
@@ -873,8 +866,8 @@ TEST_F(PatientListWindows, SearchFindsInListOrder)
     TZesvdt window;
     Show(window);
     TPatientList* list = window.PatientList();
-    auto* box = Find<QLineEdit>(&window, "SearchEdit");
-    auto* button = Find<QPushButton>(&window, "SearchButton");
+    auto* box = FindChild<QLineEdit>(&window, "SearchEdit");
+    auto* button = FindChild<QPushButton>(&window, "SearchButton");
     EXPECT_FALSE(button->isEnabled());
     box->setText(QStringLiteral("12"));
     EXPECT_TRUE(button->isEnabled());
@@ -882,7 +875,7 @@ TEST_F(PatientListWindows, SearchFindsInListOrder)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(CurrentNumber(list), QStringLiteral("123")) << "123 comes before 12 in a descending list";
     EXPECT_EQ(list->SearchState(), SearchIndicator::Found);
-    EXPECT_EQ(Find<QLabel>(&window, "SelectionNumber")->text(), QStringLiteral("123"));
+    EXPECT_EQ(FindChild<QLabel>(&window, "SelectionNumber")->text(), QStringLiteral("123"));
     EXPECT_EQ(QApplication::focusWidget(), box);
 
     box->setText(QStringLiteral("9"));
@@ -892,7 +885,7 @@ TEST_F(PatientListWindows, SearchFindsInListOrder)
 
     // By birth date: the hint shows an example; text that is no date fails quietly.
     ClickHeader(list->Grid(), 4);
-    auto* hint = Find<QLabel>(&window, "SearchHint");
+    auto* hint = FindChild<QLabel>(&window, "SearchHint");
     EXPECT_TRUE(hint->isVisible());
     EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Example: ")));
     box->setText(QStringLiteral("no date"));
@@ -926,12 +919,7 @@ protected:
         RecordWindows::SetUp();
         SimulationOptions options;
         options.AutomaticPatient = false;
-        sim_ = std::make_unique<SimulatedInstrument>(options);
-        sim_->KeepLog(true);
-        link_ = std::make_unique<InstrumentLink>(*sim_);
-        SetInstrumentLink(link_.get());
-        link_->InstallDeviceChangeHandler();
-        sim_->ClearLog();
+        test::PlugInSimulator(sim_, link_, options);
         // Each question notes whether sound 1 was played just before it.
         setMessageHandler([this](MessageKind, const QString& text) {
             beeped_.append(text.left(20) + (sim_->Commands().endsWith(QStringLiteral("S8863")) ? " +" : " -"));
@@ -963,7 +951,7 @@ TEST_F(RecordSounds, SoundOneComesFirst)
     window.DBAdvGrid2Enter();
     Click(&window, "ToolButton7");
     WhenModal<TZeEdit>([&](TZeEdit& editor) {
-        Find<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("B-2"));
+        FindChild<QLineEdit>(&editor, "Edit1")->setText(QStringLiteral("B-2"));
         Click(&editor, "ToolButton1");
         Click(&editor, "ToolButton2");
     });

@@ -1,9 +1,8 @@
 #include "records/ProtocolFixture.h"
+#include "instrument/InstrumentFixture.h"
 #include "records/RecordFixture.h"
 #include "support/WindowTestSupport.h"
 
-#include "instrument/InstrumentLink.h"
-#include "instrument/SimulatedInstrument.h"
 #include "records/ProtocolStore.h"
 #include "setup/ProtocolManager.h"
 #include "setup/windows/ZeProM.h"
@@ -32,6 +31,7 @@
 #include <memory>
 
 using namespace qern;
+using qern::test::FindChild;
 using qern::test::Condition;
 using qern::test::OneCode;
 using qern::test::RecordedLaunches;
@@ -39,13 +39,6 @@ using qern::test::WhenModal;
 
 namespace {
 
-template <typename T = QWidget>
-T* Find(QWidget* window, const QString& name)
-{
-    T* found = window->findChild<T*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
 
 void Show(QWidget& window)
 {
@@ -80,12 +73,7 @@ protected:
         RecordTest::SetUp();
         SimulationOptions options;
         options.AutomaticPatient = false;
-        sim_ = std::make_unique<SimulatedInstrument>(options);
-        sim_->KeepLog(true);
-        link_ = std::make_unique<InstrumentLink>(*sim_);
-        SetInstrumentLink(link_.get());
-        link_->InstallDeviceChangeHandler();
-        sim_->ClearLog();
+        test::PlugInSimulator(sim_, link_, options);
         setMessageHandler([this](MessageKind kind, const QString& text) {
             asked_.append({int(kind), text, sim_->Commands().endsWith(QStringLiteral("S8863"))});
             sim_->ClearLog();
@@ -147,7 +135,7 @@ protected:
     template <typename T = QWidget>
     T* W(const QString& name)
     {
-        return Find<T>(window_.get(), name);
+        return FindChild<T>(window_.get(), name);
     }
     void Click(const QString& tool) { QTest::mouseClick(W<QToolButton>(tool), Qt::LeftButton); }
     void Tick(const QString& box) { W<QAbstractButton>(box)->click(); }
@@ -499,8 +487,8 @@ TEST_F(ProtocolWindows, TheEditorAddsAProtocolAndTheManagerShowsIt)
         editorSeen = true;
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Protocol Addition and Revision"));
         EXPECT_FALSE(window_->isVisible()) << "the manager steps aside";
-        auto* number = Find<QLineEdit>(&editor, QStringLiteral("NumberEdit"));
-        auto* save = Find<QToolButton>(&editor, QStringLiteral("ToolButton1"));
+        auto* number = FindChild<QLineEdit>(&editor, QStringLiteral("NumberEdit"));
+        auto* save = FindChild<QToolButton>(&editor, QStringLiteral("ToolButton1"));
         EXPECT_TRUE(number->isEnabled());
         EXPECT_FALSE(save->isEnabled());
         number->setText(QStringLiteral("   "));
@@ -509,13 +497,13 @@ TEST_F(ProtocolWindows, TheEditorAddsAProtocolAndTheManagerShowsIt)
         EXPECT_EQ(number->text(), QStringLiteral("   N-1 and m")) << "stops at the column's length";
         number->setText(QStringLiteral(" N-1"));
         EXPECT_TRUE(save->isEnabled());
-        Find<QLineEdit>(&editor, QStringLiteral("NameEdit"))->setText(QStringLiteral("Neck"));
-        Find<QPlainTextEdit>(&editor, QStringLiteral("TherapyMemo"))->setPlainText(QStringLiteral("Turn."));
-        Find<QCheckBox>(&editor, QStringLiteral("FunctCheck3"))->setChecked(true);
-        auto* hint = Find<QLineEdit>(&editor, QStringLiteral("HintEdit3"));
+        FindChild<QLineEdit>(&editor, QStringLiteral("NameEdit"))->setText(QStringLiteral("Neck"));
+        FindChild<QPlainTextEdit>(&editor, QStringLiteral("TherapyMemo"))->setPlainText(QStringLiteral("Turn."));
+        FindChild<QCheckBox>(&editor, QStringLiteral("FunctCheck3"))->setChecked(true);
+        auto* hint = FindChild<QLineEdit>(&editor, QStringLiteral("HintEdit3"));
         hint->setText(QStringLiteral("Exercise video"));
         EXPECT_EQ(hint->toolTip(), QStringLiteral("Exercise video"));
-        Find<QLineEdit>(&editor, QStringLiteral("ParameterEdit3"))->setText(QStringLiteral(" https://example.org "));
+        FindChild<QLineEdit>(&editor, QStringLiteral("ParameterEdit3"))->setText(QStringLiteral(" https://example.org "));
         QTest::mouseClick(save, Qt::LeftButton);
     });
     Click(QStringLiteral("ToolButton1"));
@@ -542,13 +530,13 @@ TEST_F(ProtocolWindows, TheEditorRefusesANumberTakenInAnyLetterCase)
     Open();
     Answer(true);
     WhenModal<TZeProM>([&](TZeProM& editor) {
-        auto* number = Find<QLineEdit>(&editor, QStringLiteral("NumberEdit"));
+        auto* number = FindChild<QLineEdit>(&editor, QStringLiteral("NumberEdit"));
         number->setText(QStringLiteral("aB-1 "));
-        Find<QLineEdit>(&editor, QStringLiteral("NameEdit"))->setFocus();
-        QTest::mouseClick(Find<QToolButton>(&editor, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        FindChild<QLineEdit>(&editor, QStringLiteral("NameEdit"))->setFocus();
+        QTest::mouseClick(FindChild<QToolButton>(&editor, QStringLiteral("ToolButton1")), Qt::LeftButton);
         EXPECT_TRUE(editor.isVisible()) << "stays open";
         EXPECT_TRUE(number->hasFocus());
-        QTest::mouseClick(Find<QToolButton>(&editor, QStringLiteral("ToolButton2")), Qt::LeftButton);
+        QTest::mouseClick(FindChild<QToolButton>(&editor, QStringLiteral("ToolButton2")), Qt::LeftButton);
     });
     Click(QStringLiteral("ToolButton1"));
     ASSERT_EQ(asked_.size(), 1);
@@ -586,23 +574,23 @@ TEST_F(ProtocolWindows, TheEditorRevisesAProtocolButNotItsNumber)
 
     Open();
     WhenModal<TZeProM>([&](TZeProM& editor) {
-        auto* number = Find<QLineEdit>(&editor, QStringLiteral("NumberEdit"));
+        auto* number = FindChild<QLineEdit>(&editor, QStringLiteral("NumberEdit"));
         EXPECT_EQ(number->text(), QStringLiteral("R1"));
         EXPECT_FALSE(number->isEnabled());
-        EXPECT_TRUE(Find<QCheckBox>(&editor, QStringLiteral("RatioCheck"))->isChecked());
-        EXPECT_TRUE(Find<QCheckBox>(&editor, QStringLiteral("FunctCheck4"))->isChecked());
-        EXPECT_EQ(Find<QLineEdit>(&editor, QStringLiteral("ProgramEdit4"))->text(), QStringLiteral("viewer"));
-        Find<QLineEdit>(&editor, QStringLiteral("NameEdit"))->setText(QStringLiteral("After"));
-        auto* browse = Find<QPushButton>(&editor, QStringLiteral("ProgramBrowse1"));
+        EXPECT_TRUE(FindChild<QCheckBox>(&editor, QStringLiteral("RatioCheck"))->isChecked());
+        EXPECT_TRUE(FindChild<QCheckBox>(&editor, QStringLiteral("FunctCheck4"))->isChecked());
+        EXPECT_EQ(FindChild<QLineEdit>(&editor, QStringLiteral("ProgramEdit4"))->text(), QStringLiteral("viewer"));
+        FindChild<QLineEdit>(&editor, QStringLiteral("NameEdit"))->setText(QStringLiteral("After"));
+        auto* browse = FindChild<QPushButton>(&editor, QStringLiteral("ProgramBrowse1"));
         QTest::mouseClick(browse, Qt::LeftButton); // not a program
-        EXPECT_TRUE(Find<QLineEdit>(&editor, QStringLiteral("ProgramEdit1"))->text().isEmpty());
+        EXPECT_TRUE(FindChild<QLineEdit>(&editor, QStringLiteral("ProgramEdit1"))->text().isEmpty());
         QTest::mouseClick(browse, Qt::LeftButton);
-        EXPECT_EQ(Find<QLineEdit>(&editor, QStringLiteral("ProgramEdit1"))->text(), script);
+        EXPECT_EQ(FindChild<QLineEdit>(&editor, QStringLiteral("ProgramEdit1"))->text(), script);
         RecordedLaunches launches;
         launches.ExistingFiles = {script};
-        QTest::mouseClick(Find<QPushButton>(&editor, QStringLiteral("TestButton1")), Qt::LeftButton);
+        QTest::mouseClick(FindChild<QPushButton>(&editor, QStringLiteral("TestButton1")), Qt::LeftButton);
         EXPECT_EQ(launches.Launches.size(), 1) << "tried before saving";
-        QTest::mouseClick(Find<QToolButton>(&editor, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QTest::mouseClick(FindChild<QToolButton>(&editor, QStringLiteral("ToolButton1")), Qt::LeftButton);
     });
     Click(QStringLiteral("ToolButton2"));
     ASSERT_EQ(asked_.size(), 1);

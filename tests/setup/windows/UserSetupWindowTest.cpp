@@ -20,26 +20,20 @@
 #include <gtest/gtest.h>
 
 using namespace qern;
+using qern::test::FindChild;
 using qern::test::RecordedLaunches;
 using qern::test::ScriptedMessages;
 
 namespace {
 
-template <typename T = QWidget>
-T* Find(QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
 
-QLineEdit* Edit(QWidget& w, const QString& name) { return Find<QLineEdit>(w, name); }
+QLineEdit* Edit(QWidget& w, const QString& name) { return FindChild<QLineEdit>(w, name); }
 QLineEdit* Edit(QWidget& w, const char* kind, int k)
 {
-    return Find<QLineEdit>(w, QLatin1String(kind) + QString::number(k));
+    return FindChild<QLineEdit>(w, QLatin1String(kind) + QString::number(k));
 }
 
-void Click(QWidget& w, const QString& name) { QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton); }
+void Click(QWidget& w, const QString& name) { QTest::mouseClick(FindChild<QAbstractButton>(w, name), Qt::LeftButton); }
 
 QByteArray FileBytes(const QString& path)
 {
@@ -72,7 +66,7 @@ TEST_F(UserSetupWindow, ShowsTheSettingsWithHintsThatFollowTheText)
     TZeCust w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("User Information Setup"));
-    auto* pages = Find<QTabWidget>(w, QStringLiteral("PageControl1"));
+    auto* pages = FindChild<QTabWidget>(w, QStringLiteral("PageControl1"));
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(pages->tabText(0), QStringLiteral("User Setup"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Links"));
@@ -81,7 +75,7 @@ TEST_F(UserSetupWindow, ShowsTheSettingsWithHintsThatFollowTheText)
     EXPECT_EQ(Edit(w, QStringLiteral("Edit3"))->text(), QStringLiteral("Dr. A. Lind"));
     EXPECT_EQ(Edit(w, QStringLiteral("Edit4"))->text(), QStringLiteral("3 Garden Row"));
     for (int k = 1; k <= 6; ++k) {
-        auto* box = Find<QCheckBox>(w, QStringLiteral("FunctCheck%1").arg(k));
+        auto* box = FindChild<QCheckBox>(w, QStringLiteral("FunctCheck%1").arg(k));
         EXPECT_EQ(box->text(), QStringLiteral("Func %1").arg(k));
         EXPECT_EQ(box->isChecked(), k == 1 || k == 6) << k;
     }
@@ -102,8 +96,8 @@ TEST_F(UserSetupWindow, SaveStoresTitlesAsTypedLinksTrimmedAndWritesTheFile)
     w.show();
     Edit(w, QStringLiteral("Edit1"))->setText(QStringLiteral("  New caption "));
     Edit(w, QStringLiteral("Edit3"))->clear();
-    Find<QCheckBox>(w, QStringLiteral("FunctCheck1"))->setChecked(false);
-    Find<QCheckBox>(w, QStringLiteral("FunctCheck3"))->setChecked(true);
+    FindChild<QCheckBox>(w, QStringLiteral("FunctCheck1"))->setChecked(false);
+    FindChild<QCheckBox>(w, QStringLiteral("FunctCheck3"))->setChecked(true);
     Edit(w, "HintEdit", 3)->setText(QStringLiteral(" Viewer "));
     Edit(w, "ProgramEdit", 3)->setText(QStringLiteral("  /usr/bin/viewer\t"));
     Edit(w, "ParameterEdit", 3)->setText(QStringLiteral(" --page 3 "));
@@ -133,7 +127,7 @@ TEST_F(UserSetupWindow, ExitStoresNothing)
     TZeCust w;
     w.show();
     Edit(w, QStringLiteral("Edit2"))->setText(QStringLiteral("Changed"));
-    Find<QCheckBox>(w, QStringLiteral("FunctCheck2"))->setChecked(true);
+    FindChild<QCheckBox>(w, QStringLiteral("FunctCheck2"))->setChecked(true);
     Click(w, QStringLiteral("ToolButton2"));
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(appState().Settings, before);
