@@ -8,7 +8,7 @@
 // removed at the end. Options (before the benchmark ones):
 //   --access_patients=N --access_measurements=M   a different size
 
-#include "BenchOptions.h"
+#include "BenchSupport.h"
 #include "Fixtures.h"
 
 #include "records/Database.h"
@@ -36,15 +36,6 @@ struct {
     qint64 Rows = 0;
 } data;
 
-class SilentDisplay : public StartupDisplay {
-public:
-    void SetLamp(int, Lamp) override {}
-    void SetProgress(int) override {}
-    void SetStatusText(const QString&) override {}
-    void SetFirstLabel(const QString&) override {}
-    void Report(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
 void TakeOver(benchmark::State& state)
 {
     qint64 rows = 0;
@@ -61,7 +52,7 @@ void TakeOver(benchmark::State& state)
             CreateDatabaseFile(folder + QLatin1String(file), layout);
         QFile::copy(data.Access, folder + QStringLiteral("qern.mdb"));
         appState().InstrumentOnline = true;
-        SilentDisplay display;
+        bench::SilentDisplay display;
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();

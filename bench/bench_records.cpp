@@ -10,7 +10,7 @@
 //   --records_patients=N --records_measurements=M   a different size
 //   --records_keep=PATH   generate into PATH, or reuse it when it exists; kept
 
-#include "BenchOptions.h"
+#include "BenchSupport.h"
 #include "RecordsData.h"
 
 #include "records/Connection.h"
@@ -52,15 +52,6 @@ struct Data {
 };
 Data data;
 
-class SilentDisplay : public StartupDisplay {
-public:
-    void SetLamp(int, Lamp) override {}
-    void SetProgress(int) override {}
-    void SetStatusText(const QString&) override {}
-    void SetFirstLabel(const QString&) override {}
-    void Report(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
 bool openData(benchmark::State& state)
 {
     if (DatabaseOpen(DbRole::Main) && Database(DbRole::Main).databaseName() == data.Path)
@@ -88,7 +79,7 @@ void readRow(const QSqlQuery& query, int columns)
 
 void Transfer(benchmark::State& state)
 {
-    SilentDisplay display;
+    bench::SilentDisplay display;
     const QString target = data.Folder + QStringLiteral("/transfer-target.mdb");
     TransferCounts counts;
     double transferSeconds = 0;

@@ -328,6 +328,17 @@ TEST(JetWriter, BulkDatabaseReadsCompletely)
     }
 }
 
+// A file a refused write must leave as it was.
+const QByteArray EarlierContents("earlier contents");
+QString keptFile(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("kept.mdb"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EarlierContents);
+    return path;
+}
+
 TEST(JetWriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
 {
     const TableDef t{QStringLiteral("T"),
@@ -393,12 +404,7 @@ TEST(JetWriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
          "longer than a page holds"},
     };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kept.mdb"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("earlier contents");
-    }
+    const QString path = keptFile(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Writer w;
@@ -407,14 +413,11 @@ TEST(JetWriter, RejectsWhatDoesNotFitAndLeavesTheFileAlone)
         QString error;
         EXPECT_FALSE(w.Write(path, &error));
         EXPECT_TRUE(error.contains(QLatin1String(c.Error))) << error.toStdString();
-        EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
+        EXPECT_EQ(readFile(path), EarlierContents);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.mdb")});
 }
 
-} // namespace
-
-namespace {
 
 // Jet 3 refuses what code page 1252 lacks, where Jet 4 takes it; and what is
 // too long for Jet 3's smaller page or single-byte text.
@@ -478,12 +481,7 @@ TEST(JetWriter, Jet3RefusesWhatItsCodePageLacks)
          "at most 254", true},
     };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kept.mdb"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("earlier contents");
-    }
+    const QString path = keptFile(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Writer jet3(Version::Jet3);
@@ -492,7 +490,7 @@ TEST(JetWriter, Jet3RefusesWhatItsCodePageLacks)
         QString error;
         EXPECT_FALSE(jet3.Write(path, &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.Error))) << error.toStdString();
-        EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
+        EXPECT_EQ(readFile(path), EarlierContents);
 
         Writer jet4;
         jet4.AddTable(t);

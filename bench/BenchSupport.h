@@ -1,10 +1,14 @@
 #pragma once
 
-// Options of a benchmark program of its own, taken out of argv before Google
-// Benchmark reads the rest.
+// What the benchmark programs share: their own options, taken out of argv
+// before Google Benchmark reads the rest, and a start-up display that says
+// only what goes wrong.
+
+#include "records/StartupCheck.h"
 
 #include <QString>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -24,5 +28,14 @@ inline QString TakeOption(int& argc, char** argv, const char* name)
         }
     return {};
 }
+
+class SilentDisplay : public StartupDisplay {
+public:
+    void SetLamp(int, Lamp) override {}
+    void SetProgress(int) override {}
+    void SetStatusText(const QString&) override {}
+    void SetFirstLabel(const QString&) override {}
+    void Report(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
 
 } // namespace qern::bench
