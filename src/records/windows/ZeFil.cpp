@@ -36,6 +36,10 @@ namespace qern {
 
 namespace {
 
+// The record groups, as both pages name them.
+const QString ProtocolsCaption = QStringLiteral("Customized Therapy Data ");
+const QString PatientsCaption = QStringLiteral("Patient Data");
+
 const QString ExportStatus =
     QStringLiteral("This function will export data in the Q.E.R.N. directory into the designated directory. ");
 const QString ImportStatus =
@@ -214,6 +218,14 @@ QTreeView* TZeFil::FolderTree(const QString& name)
     return tree;
 }
 
+QCheckBox* TZeFil::GroupBox(QWidget* group, const QString& caption, const QString& name, void (TZeFil::*clicked)())
+{
+    auto* box = new QCheckBox(caption, group);
+    box->setObjectName(name);
+    connect(box, &QCheckBox::clicked, this, clicked);
+    return box;
+}
+
 QWidget* TZeFil::ExportPage()
 {
     auto* page = new QWidget(this);
@@ -235,12 +247,8 @@ QWidget* TZeFil::ExportPage()
 
     auto* group = new QGroupBox(QStringLiteral(" Data To Be Exported  "), page);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Customized Therapy Data "), group);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("Patient Data"), group);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    connect(CheckBox1, &QCheckBox::clicked, this, &TZeFil::ExportCheckBoxClick);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TZeFil::ExportCheckBoxClick);
+    CheckBox1 = GroupBox(group, ProtocolsCaption, QStringLiteral("CheckBox1"), &TZeFil::ExportCheckBoxClick);
+    CheckBox2 = GroupBox(group, PatientsCaption, QStringLiteral("CheckBox2"), &TZeFil::ExportCheckBoxClick);
 
     const auto preview = [&](const QString& name, ExchangePreviewModel* model) {
         auto* grid = new QTableView(group);
@@ -299,12 +307,8 @@ QWidget* TZeFil::ImportPage()
 
     auto* source = new QGroupBox(QStringLiteral(" Source Data to be Imported "), page);
     source->setObjectName(QStringLiteral("GroupBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("Customized Therapy Data "), source);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox4 = new QCheckBox(QStringLiteral("Patient Data"), source);
-    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    connect(CheckBox3, &QCheckBox::clicked, this, &TZeFil::ImportCheckBoxClick);
-    connect(CheckBox4, &QCheckBox::clicked, this, &TZeFil::ImportCheckBoxClick);
+    CheckBox3 = GroupBox(source, ProtocolsCaption, QStringLiteral("CheckBox3"), &TZeFil::ImportCheckBoxClick);
+    CheckBox4 = GroupBox(source, PatientsCaption, QStringLiteral("CheckBox4"), &TZeFil::ImportCheckBoxClick);
     auto* sourceLayout = new QVBoxLayout(source);
     sourceLayout->addWidget(CheckBox3);
     sourceLayout->addWidget(CheckBox4);

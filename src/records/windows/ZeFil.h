@@ -54,6 +54,8 @@ private:
     QWidget* ImportPage();
     QComboBox* MediaBox(const QString& name, QTreeView* tree);
     QTreeView* FolderTree(const QString& name);
+    // A record group's check box of a page, both pages offering the same two.
+    QCheckBox* GroupBox(QWidget* group, const QString& caption, const QString& name, void (TZeFil::*clicked)());
     void FolderChanged();
     void RefreshFileList();
     void RefreshPreviews();
