@@ -1,10 +1,11 @@
-// qern-jetcopy [--layout main|reference|protocol] ACCESS SQLITE: reads an
-// Access database into a new SQLite file, for the program, which runs it as a
-// process of its own so that a damaged file can never take the program down
-// with it. Prints "progress DONE TOTAL" as it reads and "rows TABLE N" per
-// table at the end, the words of every line separated by tabs; a failure ends
-// with "error REASON". Exit status 0, 1 for a file that cannot be read or
-// written, 3 for a damaged one, 2 for wrong arguments.
+// qern-jetcopy [--layout main|reference|protocol] [--name NAME] ACCESS SQLITE:
+// reads an Access database into a new SQLite file, for the program, which runs
+// it as a process of its own so that a damaged file can never take the
+// program down with it. Messages call the file NAME (a working copy is known
+// by the name of its original). Prints "progress DONE TOTAL" as it reads and
+// "rows TABLE N" per table at the end, the words of every line separated by
+// tabs; a failure ends with "error REASON". Exit status 0, 1 for a file that
+// cannot be read or written, 3 for a damaged one, 2 for wrong arguments.
 //
 // qern-jetcopy --inspect ACCESS: "format N" (a DatabaseFormat), then per table
 // "table NAME ROWS" and its "column NAME TYPE" lines, and "problem TEXT" for
@@ -69,18 +70,22 @@ int main(int argc, char* argv[])
     if (args.size() == 2 && args[0] == QLatin1String("--inspect"))
         return inspect(args[1]);
     qern::Layout layout = qern::Layout::Main;
-    if (args.size() == 4 && args[0] == QLatin1String("--layout")) {
-        const QString name = args[1];
-        if (name == QLatin1String("reference"))
+    QString name; // what messages call the file; its own name when empty
+    bool usable = true;
+    while (usable && args.size() > 2 && args[0].startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--name"))
+            name = value;
+        else if (option == QLatin1String("--layout") && value == QLatin1String("reference"))
             layout = qern::Layout::Reference;
-        else if (name == QLatin1String("protocol"))
+        else if (option == QLatin1String("--layout") && value == QLatin1String("protocol"))
             layout = qern::Layout::Protocol;
-        else if (name != QLatin1String("main"))
-            args.clear();
-        args = args.mid(2);
+        else
+            usable = option == QLatin1String("--layout") && value == QLatin1String("main");
     }
-    if (args.size() != 2) {
-        std::fputs("usage: qern-jetcopy [--layout main|reference|protocol] ACCESS SQLITE\n", stderr);
+    if (!usable || args.size() != 2) {
+        std::fputs("usage: qern-jetcopy [--layout main|reference|protocol] [--name NAME] ACCESS SQLITE\n", stderr);
         return 2;
     }
     qern::JetCopyCounts counts;
@@ -90,7 +95,7 @@ int main(int argc, char* argv[])
             std::printf("progress\t%lld\t%lld\n", static_cast<long long>(done), static_cast<long long>(total));
             std::fflush(stdout);
         },
-        &counts);
+        &counts, name);
     if (!copied.Ok) {
         say(QStringLiteral("error\t") + copied.Error);
         return copied.Why == qern::DbResult::Cause::Damaged ? 3 : 1;

@@ -523,11 +523,10 @@ ExchangeResult ImportRecords(const QString& dataFolder, const QString& sourceFol
         if (!RenameWithoutReplacing(work.Path(), access))
             return failed(Status::Refused, QStringLiteral("The working copy %1 cannot be renamed; nothing was changed.")
                                                .arg(QDir::toNativeSeparators(work.Path())));
-        const DbResult read = CopyJetDatabase(access, work.Path(), Layout::Main);
+        const DbResult read = CopyJetDatabase(access, work.Path(), Layout::Main, {}, nullptr, ExchangeFileName);
         removeFile(access);
-        // The reader names the file it read, the working copy; the user knows it as ZeTran.mdb.
         if (!read.Ok)
-            return refused(QString(read.Error).replace(QFileInfo(access).fileName(), ExchangeFileName));
+            return refused(read.Error);
     }
     if (const DbResult opened = OpenDatabase(DbRole::Exchange, work.Path(), Layout::Main); !opened.Ok)
         return refused(opened.Error);

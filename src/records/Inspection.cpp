@@ -15,7 +15,7 @@ namespace {
 // stops libmdb must not stop this program.
 bool inspectAccess(const QString& path, Inspection& inspection, QString* error)
 {
-    const DbResult read = RunJetReader(path, {QStringLiteral("--inspect"), path}, [&](const QList<QByteArray>& words) {
+    const DbResult read = RunJetReader(QFileInfo(path).fileName(), {QStringLiteral("--inspect"), path}, [&](const QList<QByteArray>& words) {
         if (words.size() == 2 && words[0] == "format")
             inspection.Format =
                 words[1].toInt() == int(DatabaseFormat::Jet3) ? DatabaseFormat::Jet3 : DatabaseFormat::Jet4;

@@ -114,13 +114,13 @@ DbResult copyInto(QSqlDatabase db, JetDatabase& jet, const QList<Mapping>& mappi
 } // namespace
 
 DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePath, Layout layout,
-                             const JetCopyProgress& progress, JetCopyCounts* counts)
+                             const JetCopyProgress& progress, JetCopyCounts* counts, const QString& shownName)
 {
     QString error;
-    const std::unique_ptr<JetDatabase> jet = JetDatabase::Open(accessPath, &error);
+    const std::unique_ptr<JetDatabase> jet = JetDatabase::Open(accessPath, &error, shownName);
     if (!jet)
         return DbResult::Failure(error, DbResult::Cause::Damaged);
-    const QString name = QFileInfo(accessPath).fileName();
+    const QString name = shownName.isEmpty() ? QFileInfo(accessPath).fileName() : shownName;
     QList<Mapping> mappings;
     for (const Table* table : LayoutTables(layout)) {
         const JetTable* source = jet->Table(table->Name);
@@ -203,10 +203,9 @@ QString layoutName(Layout layout)
 
 } // namespace
 
-DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
+DbResult RunJetReader(const QString& name, const QStringList& arguments,
                       const std::function<void(const QList<QByteArray>& words)>& line)
 {
-    const QString name = QFileInfo(accessPath).fileName();
     const QString program = JetCopyProgram();
     if (program.isEmpty())
         return DbResult::Failure(QStringLiteral("%1 cannot be read: the Access reader qern-jetcopy of Q.E.R.N. is "
@@ -260,12 +259,13 @@ DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
 }
 
 DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, Layout layout,
-                         const JetCopyProgress& progress, JetCopyCounts* counts)
+                         const JetCopyProgress& progress, JetCopyCounts* counts, const QString& shownName)
 {
+    const QString name = shownName.isEmpty() ? QFileInfo(accessPath).fileName() : shownName;
     // Its lines: "progress DONE TOTAL" as it goes, "rows TABLE N" at the end.
     JetCopyCounts copied;
     const DbResult read =
-        RunJetReader(accessPath, {QStringLiteral("--layout"), layoutName(layout), accessPath, sqlitePath},
+        RunJetReader(name, {QStringLiteral("--layout"), layoutName(layout), QStringLiteral("--name"), name, accessPath, sqlitePath},
                      [&](const QList<QByteArray>& words) {
                          if (words.size() == 3 && words[0] == "progress" && progress)
                              progress(words[1].toLongLong(), words[2].toLongLong());

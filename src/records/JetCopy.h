@@ -30,24 +30,29 @@ using JetCopyProgress = std::function<void(qint64 done, qint64 total)>;
 // it reads, and a damaged file can make it crash or run on. In a process of
 // its own that costs the take-over, never the program; the damage is
 // reported like any other, and the file left as it is.
+// Messages name the Access file `shownName`, its own name when empty (a
+// working copy the user knows by the name of the file it was copied from).
 DbResult CopyJetDatabase(const QString& accessPath, const QString& sqlitePath, Layout layout,
-                         const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr);
+                         const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr,
+                         const QString& shownName = {});
 
 // The same in this process: what qern-jetcopy runs.
 DbResult CopyJetDatabaseHere(const QString& accessPath, const QString& sqlitePath, Layout layout,
-                             const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr);
+                             const JetCopyProgress& progress = {}, JetCopyCounts* counts = nullptr,
+                             const QString& shownName = {});
 
 // qern-jetcopy: beside the running program, in libexec/qern beside its bin
 // folder (an installation), or in the bin folder beside it (the build tree's
 // benchmarks and tools). Empty when missing.
 QString JetCopyProgram();
 
-// Runs qern-jetcopy on an Access file with `arguments`, handing each line it
+// Runs qern-jetcopy on the Access file the user knows as `shownName` with
+// `arguments`, handing each line it
 // prints to `line` as its tab-separated words. It ends a failure with a line
 // "error REASON" and the exit status 1, or JetReaderDamaged for damage; a
 // crash, a stop without a reason or a silence of JetCopySilenceLimitMs is a
 // failure naming the file as damaged.
-DbResult RunJetReader(const QString& accessPath, const QStringList& arguments,
+DbResult RunJetReader(const QString& shownName, const QStringList& arguments,
                       const std::function<void(const QList<QByteArray>& words)>& line);
 inline constexpr int JetReaderDamaged = 3;
 

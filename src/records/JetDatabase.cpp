@@ -358,9 +358,9 @@ JetDatabase::JetDatabase(std::unique_ptr<Private> d) : d_(std::move(d)) {}
 
 JetDatabase::~JetDatabase() = default;
 
-std::unique_ptr<JetDatabase> JetDatabase::Open(const QString& path, QString* error)
+std::unique_ptr<JetDatabase> JetDatabase::Open(const QString& path, QString* error, const QString& shownName)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     const DataFileRead read = ReadDataFile(path, JetFileLimit);
     if (read.Status != ReadStatus::Ok) {
         if (error)

@@ -66,8 +66,9 @@ struct JetTable {
 class JetDatabase {
 public:
     // Null with `error` set when the file is not an Access database this
-    // reader takes, or cannot be opened.
-    static std::unique_ptr<JetDatabase> Open(const QString& path, QString* error);
+    // reader takes, or cannot be opened. Messages name the file `name`, its
+    // own name when empty.
+    static std::unique_ptr<JetDatabase> Open(const QString& path, QString* error, const QString& name = {});
     // The same, over bytes already read.
     static std::unique_ptr<JetDatabase> Open(const QByteArray& bytes, const QString& name, QString* error);
     ~JetDatabase();
